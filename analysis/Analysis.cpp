@@ -1,0 +1,6 @@
+#include "analysis/Analysis.h"
+namespace lorvana {
+void AssembleStiffness(ModelStore&) {}
+void SolveDisplacements(ModelStore&) {}
+void ComputeEndForces(ModelStore&) {}
+}  // namespace lorvana

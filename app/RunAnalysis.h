@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "model/ModelStore.h"
+
+namespace lorvana {
+
+// One complete analysis, from the model file to the report: read, assemble,
+// solve, end forces, then the two sections of the report. A failure ends the
+// run where it happens, as an exception derived from lorvana::Exception;
+// nothing is rolled back.
+void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName);
+
+}  // namespace lorvana

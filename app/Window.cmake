@@ -1,0 +1,1 @@
+# The window and its tests are added here.

@@ -1,0 +1,2 @@
+#include "app/RunAnalysis.h"
+int main() { return 0; }

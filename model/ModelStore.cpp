@@ -1,0 +1,65 @@
+#include "model/ModelStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "model/Errors.h"
+
+namespace lorvana {
+
+void Matrix::Resize(int64_t rows, int64_t cols) {
+  if (rows < 0) rows = 0;
+  if (cols < 0) cols = 0;
+  data_.resize(static_cast<std::size_t>(rows * cols));
+  rows_ = rows;
+  cols_ = cols;
+}
+
+namespace {
+
+// Memory the system can give us now without swapping: MemAvailable, or the
+// free physical pages where that is not known.
+double AvailableBytes() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  double kib = 0;
+  std::string unit;
+  while (meminfo >> key >> kib >> unit) {
+    if (key == "MemAvailable:") return kib * 1024.0;
+  }
+  return static_cast<double>(sysconf(_SC_AVPHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGE_SIZE));
+}
+
+std::string Gigabytes(double bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f GB", bytes / 1e9);
+  return text;
+}
+
+}  // namespace
+
+void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount) {
+  double properties = propertyCount > 0 ? static_cast<double>(propertyCount) : 0.0;
+  double nodes = nodeCount > 0 ? static_cast<double>(nodeCount) : 0.0;
+  double bars = barCount > 0 ? static_cast<double>(barCount) : 0.0;
+  double equations = 3.0 * nodes;
+  double bytes = properties * sizeof(SectionRecord)
+               + nodes * (2 + 3 + 3) * sizeof(double)            // coordinates, loads, restraints
+               + equations * sizeof(double)                      // displacements
+               + equations * equations * sizeof(double)          // global stiffness
+               + bars * (2 * sizeof(int32_t) + sizeof(BarData) + 6 * sizeof(double));
+  // Leave room for everything else the process and the system need.
+  double available = AvailableBytes() * 0.9;
+  if (bytes <= available) return;
+  throw EModelError("The model is too large for this computer's memory: its tables need " + Gigabytes(bytes) +
+                        ", but only " + Gigabytes(available) + " is free",
+                    Counted(propertyCount, "property", "properties") + ", " + Counted(nodeCount, "node", "nodes") +
+                        " and " + Counted(barCount, "bar", "bars") + "; the global stiffness matrix alone holds " +
+                        std::to_string(3 * std::max<int64_t>(nodeCount, 0)) + " x " +
+                        std::to_string(3 * std::max<int64_t>(nodeCount, 0)) + " numbers");
+}
+
+}  // namespace lorvana

@@ -1,0 +1,101 @@
+// The model store: the one set of tables through which the stages of a run
+// talk to each other. The reader fills the model tables, the analysis fills
+// the result tables, the report prints them. Whoever runs the analysis owns
+// the store and passes it to each stage.
+//
+// Every table is indexed from 1 and sized to the model being read. The
+// capacities below are the sizes the program was designed for; they are
+// supported, and larger models are accepted as far as memory allows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lorvana {
+
+inline constexpr int32_t MaxNodes = 2000;
+inline constexpr int32_t MaxBars = 1000;
+inline constexpr int32_t MaxProperties = 1000;
+inline constexpr int32_t MaxEquations = 3 * MaxNodes;
+
+// A table of rows × cols doubles, indexed from 1, stored row after row.
+// m(r, c) is one entry; m[e] is entry e of the same numbers seen as one flat
+// vector, so for a table of nodes × 3, m(n, k) is m[3(n−1)+k] (the equation
+// view of loads and restraints).
+class Matrix {
+ public:
+  // Changes the shape. Entries are not cleared: each stage sets what it uses.
+  void Resize(int64_t rows, int64_t cols);
+  int64_t Rows() const { return rows_; }
+  int64_t Cols() const { return cols_; }
+
+  double& operator()(int64_t r, int64_t c) { return data_[(r - 1) * cols_ + (c - 1)]; }
+  double operator()(int64_t r, int64_t c) const { return data_[(r - 1) * cols_ + (c - 1)]; }
+  double& operator[](int64_t e) { return data_[e - 1]; }
+  double operator[](int64_t e) const { return data_[e - 1]; }
+  // Row r as a plain array indexed from 1 (Row(r)[c] is entry (r, c)).
+  double* Row(int64_t r) { return data_.data() + (r - 1) * cols_ - 1; }
+  const double* Row(int64_t r) const { return data_.data() + (r - 1) * cols_ - 1; }
+
+ private:
+  int64_t rows_ = 0;
+  int64_t cols_ = 0;
+  std::vector<double> data_;
+};
+
+// A one-dimensional table indexed from 1.
+template <typename T>
+class Table {
+ public:
+  void Resize(int64_t count) { items_.resize(static_cast<std::size_t>(count > 0 ? count : 0)); }
+  int64_t Size() const { return static_cast<int64_t>(items_.size()); }
+  T& operator[](int64_t i) { return items_[i - 1]; }
+  const T& operator[](int64_t i) const { return items_[i - 1]; }
+
+ private:
+  std::vector<T> items_;
+};
+
+// One section property record: p1·p2 is the flexural rigidity EI of the bars
+// that use it, p3·p4 their torsional rigidity GJ.
+struct SectionRecord {
+  double p1 = 0, p2 = 0, p3 = 0, p4 = 0;
+};
+
+// A bar's section and geometry. Local x runs from the start node to the end
+// node, local z is global Z, local y completes the right-handed set.
+struct BarData {
+  int32_t PropertyIndex = 0;
+  double Cos = 0;     // direction cosine of local x with global X
+  double Sin = 0;     // direction cosine of local x with global Y
+  double Length = 0;
+};
+
+struct ModelStore {
+  int32_t PropertyCount = 0;
+  int32_t NodeCount = 0;
+  int32_t BarCount = 0;
+
+  Table<SectionRecord> SectionProperty;
+  Table<double> NodeX, NodeY;
+  Table<int32_t> BarStartNode, BarEndNode;
+  Table<BarData> BarRecord;
+  Matrix NodalLoads;       // nodes × 3: moment about X, moment about Y, force along Z
+  Matrix NodalRestraints;  // nodes × 3: 0 (or -0) fixes the degree of freedom, anything else frees it
+
+  Matrix GlobalStiffness;  // equations × equations, equations = 3·NodeCount
+  Table<double> Displacements;
+  Matrix EndForces;        // bars × 6: torsion, bending about y, shear along z, at the start then the end node
+};
+
+// Node n owns equations 3n−2 (rotation about X), 3n−1 (rotation about Y) and
+// 3n (translation along Z).
+inline int64_t EquationCount(const ModelStore& store) { return 3 * int64_t{store.NodeCount}; }
+
+// Raises EModelError when the tables of a model of this size, the global
+// stiffness matrix included, would not fit in the memory this machine has
+// free: such a model fails at once with a clear message instead of being
+// killed part-way by the system.
+void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount);
+
+}  // namespace lorvana

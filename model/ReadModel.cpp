@@ -1,0 +1,228 @@
+#include "model/ReadModel.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "model/Errors.h"
+#include "model/Files.h"
+#include "model/Numbers.h"
+
+namespace lorvana {
+
+namespace {
+
+constexpr int EndOfFile = -1;
+constexpr unsigned char CtrlZ = 26;
+
+// What is being read, for the detail line of an error: "x coordinate of
+// node 3" is {"x coordinate of node", 3}.
+struct Field {
+  const char* what;
+  int64_t index = 0;
+  std::string Describe() const {
+    return index > 0 ? std::string(what) + " " + std::to_string(index) : std::string(what);
+  }
+};
+
+// The model file as a stream of bytes. Ctrl-Z ends the file wherever it
+// stands; after it nothing more is read.
+class ModelFile {
+ public:
+  explicit ModelFile(const std::string& name) : file_(name, File::Mode::Read) {}
+
+  int Peek() {
+    if (pos_ == end_ && !Fill()) return EndOfFile;
+    return static_cast<unsigned char>(buffer_[pos_]);
+  }
+
+  void Advance() {
+    if (buffer_[pos_] == '\n') ++line_;
+    ++pos_;
+  }
+
+  // Reads one number's token: skips bytes of code 32 or less, then takes up
+  // to maxLength bytes of code 33 and above. The byte that ends the token
+  // stays unread. Empty at the end of the file.
+  std::string_view Token(std::size_t maxLength) {
+    int c;
+    while ((c = Peek()) != EndOfFile && c <= 32) Advance();
+    tokenLine_ = line_;
+    token_.clear();
+    while (token_.size() < maxLength && (c = Peek()) != EndOfFile && c > 32) {
+      token_.push_back(static_cast<char>(c));
+      Advance();
+    }
+    return token_;
+  }
+
+  int32_t ReadInteger(const Field& field) {
+    std::string_view token = Token(MaxIntegerToken);
+    int32_t value = 0;
+    if (!token.empty() && !ParseInteger(token, value)) Malformed(token, "integer", field);
+    return value;
+  }
+
+  double ReadReal(const Field& field) {
+    std::string_view token = Token(MaxRealToken);
+    double value = 0;
+    if (token.empty()) return value;
+    switch (ParseReal(token, value)) {
+      case RealStatus::Ok: break;
+      case RealStatus::Malformed: Malformed(token, "real number", field);
+      case RealStatus::Overflow:
+        throw EOverflow(Where() + "\"" + std::string(token) + "\" is beyond the range of doubles (" +
+                        field.Describe() + ")");
+    }
+    return value;
+  }
+
+  // Discards the rest of the line, its line feed included. A lone CR does
+  // not end a line.
+  void EndOfRecord() {
+    int c;
+    while ((c = Peek()) != EndOfFile) {
+      Advance();
+      if (c == '\n') return;
+    }
+  }
+
+  void Close() { file_.Close(); }
+
+  std::string Where() const { return file_.Name() + ", line " + std::to_string(tokenLine_) + ": "; }
+
+ private:
+  bool Fill() {
+    if (ended_) return false;
+    pos_ = 0;
+    end_ = file_.Read(buffer_, sizeof buffer_);
+    for (std::size_t k = 0; k < end_; ++k) {
+      if (static_cast<unsigned char>(buffer_[k]) == CtrlZ) {
+        end_ = k;
+        ended_ = true;
+        break;
+      }
+    }
+    if (end_ == 0) ended_ = true;
+    return end_ > 0;
+  }
+
+  [[noreturn]] void Malformed(std::string_view token, const char* kind, const Field& field) const {
+    throw EInOutError(InvalidNumericInput, Where() + "\"" + std::string(token) + "\" is not a valid " + kind +
+                                               " (" + field.Describe() + ")");
+  }
+
+  File file_;
+  char buffer_[1 << 16];
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+  int64_t line_ = 1;
+  int64_t tokenLine_ = 1;
+  std::string token_;
+};
+
+// A bar that names a node or property the model does not have would read
+// outside the tables: it ends the run with a message that names it.
+void CheckReference(int32_t bar, const char* noun, const char* nouns, int32_t value, int32_t count) {
+  if (value >= 1 && value <= count) return;
+  throw EModelError("Bar " + std::to_string(bar) + " refers to " + noun + " " + std::to_string(value) +
+                    ", but the model has " + Counted(count, noun, nouns));
+}
+
+// Divides a coordinate difference by the bar's length, stopping the run on a
+// zero length as the floating-point unit would: 0/0 is an invalid operation,
+// anything else over 0 a division by zero.
+double DirectionCosine(double difference, double length, const std::string& detail) {
+  if (length == 0) {
+    if (difference == 0) throw EInvalidOp(detail);
+    throw EZeroDivide(detail);
+  }
+  return difference / length;
+}
+
+}  // namespace
+
+double BarLength(double xi, double yi, double xj, double yj) {
+  double dx = xi - xj;
+  double dy = yi - yj;
+  double x2 = dx * dx;
+  double y2 = dy * dy;
+  return std::sqrt(x2 + y2);
+}
+
+void ReadModel(ModelStore& store, const std::string& inputName) {
+  ModelFile in(inputName);
+
+  store.PropertyCount = in.ReadInteger({"property count"});
+  in.EndOfRecord();
+  RequireMemoryFor(store.PropertyCount, 0, 0);
+  store.SectionProperty.Resize(store.PropertyCount);
+  for (int32_t k = 1; k <= store.PropertyCount; ++k) {
+    SectionRecord& p = store.SectionProperty[k];
+    p.p1 = in.ReadReal({"p1 of property", k});
+    p.p2 = in.ReadReal({"p2 of property", k});
+    p.p3 = in.ReadReal({"p3 of property", k});
+    p.p4 = in.ReadReal({"p4 of property", k});
+    in.EndOfRecord();
+  }
+
+  store.NodeCount = in.ReadInteger({"node count"});
+  store.BarCount = in.ReadInteger({"bar count"});
+  in.EndOfRecord();
+  RequireMemoryFor(store.PropertyCount, store.NodeCount, store.BarCount);
+  store.NodeX.Resize(store.NodeCount);
+  store.NodeY.Resize(store.NodeCount);
+  store.BarStartNode.Resize(store.BarCount);
+  store.BarEndNode.Resize(store.BarCount);
+  store.BarRecord.Resize(store.BarCount);
+  store.NodalLoads.Resize(store.NodeCount, 3);
+  store.NodalRestraints.Resize(store.NodeCount, 3);
+
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    store.NodeX[n] = in.ReadReal({"x coordinate of node", n});
+    store.NodeY[n] = in.ReadReal({"y coordinate of node", n});
+    in.EndOfRecord();
+  }
+
+  for (int32_t b = 1; b <= store.BarCount; ++b) {
+    int32_t i = store.BarStartNode[b] = in.ReadInteger({"start node of bar", b});
+    int32_t j = store.BarEndNode[b] = in.ReadInteger({"end node of bar", b});
+    BarData& bar = store.BarRecord[b];
+    bar.PropertyIndex = in.ReadInteger({"property index of bar", b});
+    CheckReference(b, "node", "nodes", i, store.NodeCount);
+    CheckReference(b, "node", "nodes", j, store.NodeCount);
+    CheckReference(b, "property", "properties", bar.PropertyIndex, store.PropertyCount);
+
+    // The coordinates are finite, so a length that is not is an overflow.
+    bar.Length = BarLength(store.NodeX[i], store.NodeY[i], store.NodeX[j], store.NodeY[j]);
+    if (!std::isfinite(bar.Length)) {
+      throw EOverflow(in.Where() + "the length of bar " + std::to_string(b) + " is beyond the range of doubles");
+    }
+    std::string zeroLength = "";
+    if (bar.Length == 0) {
+      zeroLength = in.Where() + "bar " + std::to_string(b) + " has no length: its nodes " + std::to_string(i) +
+                   " and " + std::to_string(j) + " stand at the same point";
+    }
+    bar.Cos = DirectionCosine(store.NodeX[j] - store.NodeX[i], bar.Length, zeroLength);
+    bar.Sin = DirectionCosine(store.NodeY[j] - store.NodeY[i], bar.Length, zeroLength);
+    in.EndOfRecord();
+  }
+
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    store.NodalLoads(n, 1) = in.ReadReal({"moment about X at node", n});
+    store.NodalLoads(n, 2) = in.ReadReal({"moment about Y at node", n});
+    store.NodalLoads(n, 3) = in.ReadReal({"force along Z at node", n});
+    in.EndOfRecord();
+  }
+
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    store.NodalRestraints(n, 1) = in.ReadReal({"restraint of rotation about X at node", n});
+    store.NodalRestraints(n, 2) = in.ReadReal({"restraint of rotation about Y at node", n});
+    store.NodalRestraints(n, 3) = in.ReadReal({"restraint of translation along Z at node", n});
+    in.EndOfRecord();
+  }
+
+  in.Close();
+}
+
+}  // namespace lorvana

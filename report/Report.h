@@ -1,0 +1,22 @@
+// The results report: Windows-1252 text, CR LF after every line.
+#pragma once
+
+#include <string>
+
+#include "model/ModelStore.h"
+
+namespace lorvana {
+
+// Creates `outputName`, or empties it, and writes the nodal displacements.
+void WriteDisplacementReport(const ModelStore& store, const std::string& outputName);
+
+// Appends the bar end forces to the existing file `outputName`.
+void WriteEndForceReport(const ModelStore& store, const std::string& outputName);
+
+// A real as the report prints it: rounded first to 18 significant digits (17
+// decimals below 10), ties to even, then to `decimals` places with a 5
+// rounding away from zero; "-" on every negative value, -0 included; padded
+// on the left to `width` and never cut. From 2^120 up, scientific notation.
+std::string FormatReal(double value, int width, int decimals);
+
+}  // namespace lorvana

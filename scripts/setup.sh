@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Lorvana needs to build, test and show its
+# window, when they are missing. Safe to run again: it does nothing then.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkgconf
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

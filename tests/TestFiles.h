@@ -1,0 +1,26 @@
+// Scratch files for tests: each test gets a fresh folder of its own.
+#pragma once
+
+#include <string>
+
+namespace lorvana::test {
+
+// A new empty folder, removed with everything in it when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::string& Path() const { return path_; }
+  // Writes `bytes` to a file of that name in the folder; returns its path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
+  std::string PathOf(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The whole content of a file, byte for byte.
+std::string ReadBytes(const std::string& path);
+bool Exists(const std::string& path);
+
+}  // namespace lorvana::test
