@@ -1,0 +1,456 @@
+// The main window on Qt's offscreen platform: its controls as laid out, the
+// chain of file controls, runs from the window and closing it. Each test
+// starts the window in a temporary folder of its own.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <sys/stat.h>
+
+#include "app/ErrorDisplay.h"
+#include "app/FileControls.h"
+#include "app/Unit1.h"
+
+namespace {
+
+// Message boxes are titled after the executable, here this test program.
+const QString Title = QStringLiteral("Lorvana_window_tests");
+
+QStringList Texts(const QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  return texts;
+}
+
+QListWidgetItem* Entry(const QListWidget* list, const QString& text) {
+  QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+  return found.isEmpty() ? nullptr : found.last();
+}
+
+void Click(QListWidget* list, const QString& text) {
+  QListWidgetItem* item = Entry(list, text);
+  QVERIFY2(item, qPrintable(text));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+void DoubleClick(QListWidget* list, const QString& text) {
+  QListWidgetItem* item = Entry(list, text);
+  QVERIFY2(item, qPrintable(text));
+  list->scrollToItem(item);
+  // A double click starts as a click, as it does from a real mouse.
+  const QPoint at = list->visualItemRect(item).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Chooses an entry with the keyboard, as a user can without opening the list.
+void Choose(QComboBox* combo, int index) {
+  QTest::keyClick(combo, Qt::Key_Home);
+  for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
+  QCOMPARE(combo->currentIndex(), index);
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void startsAsDesigned();
+  void fileMasks_data();
+  void fileMasks();
+  void chainFollowsTheUser();
+  void failedDirectoryChangeLeavesTheLists();
+  void drivesKeepTheirDirectories();
+  void titleRule_data();
+  void titleRule();
+  void errorShowsAsCriticalMessageBox();
+  void failedRun_data();
+  void failedRun();
+  void goodRunsWriteIdenticalReports();
+  void closeEndsTheProgram();
+
+ private:
+  // The folder the window starts in, and the current directory meanwhile.
+  QString Folder() const { return QDir(folder_->path()).canonicalPath(); }
+  QString PathOf(const QString& name) const { return QDir(Folder()).filePath(name); }
+  void Make(const QStringList& names);
+  std::unique_ptr<TFormulario1> Open();
+
+  QString startDirectory_;
+  std::unique_ptr<QTemporaryDir> folder_;
+  lorvana::ErrorDisplay messageBox_;
+  QList<QStringList> shown_;
+};
+
+void WindowTest::init() {
+  startDirectory_ = QDir::currentPath();
+  folder_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(folder_->isValid());
+  QVERIFY(QDir::setCurrent(Folder()));
+  shown_.clear();
+  messageBox_ = lorvana::SetErrorDisplay(
+      [this](const QString& title, const QString& text) { shown_.append({title, text}); });
+}
+
+void WindowTest::cleanup() {
+  lorvana::SetErrorDisplay(messageBox_);
+  QDir::setCurrent(startDirectory_);
+  folder_.reset();
+}
+
+// Names ending in "/" are folders, the others empty files.
+void WindowTest::Make(const QStringList& names) {
+  for (const QString& name : names) {
+    if (name.endsWith(u'/')) {
+      QVERIFY(QDir(Folder()).mkpath(name));
+    } else {
+      QVERIFY(QDir(Folder()).mkpath(QFileInfo(name).path()));
+      QFile file(PathOf(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+  }
+}
+
+std::unique_ptr<TFormulario1> WindowTest::Open() {
+  auto form = std::make_unique<TFormulario1>();
+  form->show();
+  if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
+  return form;
+}
+
+void WindowTest::startsAsDesigned() {
+  Make({"B.txt", "a.dat", "c.TXT", "noext", ".hidden", "sub/", ".hiddendir/"});
+  auto form = Open();
+  QVERIFY(form);
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+  QCOMPARE(form->objectName(), QStringLiteral("Formulario1"));
+  QCOMPARE(form->windowTitle(), QStringLiteral("Programa Lorvana 2009"));
+  QCOMPARE(form->frameGeometry(), QRect(329, 119, 419, 306));
+  QCOMPARE(form->font().pointSize(), 8);
+  QCOMPARE(QApplication::focusWidget(), form->DirectoryListBox1);
+
+  struct Control {
+    const char* name;
+    const char* kind;
+    QRect place;
+  };
+  const Control controls[] = {
+      {"FileListBox1", "TFileListBox", {208, 8, 193, 121}},
+      {"DirectoryListBox1", "TDirectoryListBox", {8, 32, 193, 126}},
+      {"DriveComboBox1", "TDriveComboBox", {8, 8, 193, 19}},
+      {"FilterComboBox1", "TFilterComboBox", {208, 136, 193, 21}},
+      {"Edit1", "QLineEdit", {8, 168, 393, 21}},
+      {"Button1", "QPushButton", {8, 232, 193, 33}},
+      {"Button2", "QPushButton", {208, 232, 193, 33}},
+      {"Edit2", "QLineEdit", {8, 200, 393, 21}},
+  };
+  QStringList designedOrder;
+  for (const Control& control : controls) {
+    auto* widget = form->findChild<QWidget*>(QString::fromLatin1(control.name));
+    QVERIFY2(widget, control.name);
+    QCOMPARE(widget->metaObject()->className(), control.kind);
+    QCOMPARE(widget->geometry(), control.place);
+    designedOrder << widget->objectName();
+  }
+  QStringList tabOrder;
+  QWidget* widget = form->FileListBox1;
+  do {
+    if (designedOrder.contains(widget->objectName())) tabOrder << widget->objectName();
+    widget = widget->nextInFocusChain();
+  } while (widget != form->FileListBox1);
+  QCOMPARE(tabOrder, designedOrder);
+
+  QCOMPARE(form->Edit1->text(), QStringLiteral("*.*"));
+  QCOMPARE(form->Edit1->selectedText(), QStringLiteral("*.*"));
+  QCOMPARE(form->Edit2->text(), QStringLiteral("Digite aqui o nome do arquivo de saída de dados"));
+  QCOMPARE(form->Button1->text(), QStringLiteral("Processar"));
+  QCOMPARE(form->Button2->text(), QStringLiteral("Fechar"));
+
+  QCOMPARE(form->FilterComboBox1->count(), 2);
+  QCOMPARE(form->FilterComboBox1->itemText(0), QStringLiteral("All files (*.*)"));
+  QCOMPARE(form->FilterComboBox1->itemData(0).toString(), QStringLiteral("*.*"));
+  QCOMPARE(form->FilterComboBox1->itemText(1), QStringLiteral("Arquivos tipo texto"));
+  QCOMPARE(form->FilterComboBox1->itemData(1).toString(), QStringLiteral("*.txt"));
+  QCOMPARE(form->FilterComboBox1->currentIndex(), 0);
+
+  QCOMPARE(QDir::currentPath(), Folder());
+  QCOMPARE(Texts(form->FileListBox1), (QStringList{"a.dat", "B.txt", "c.TXT", "noext"}));
+  QVERIFY(form->FileListBox1->selectedItems().isEmpty());
+  QCOMPARE(form->FileListBox1->visualItemRect(form->FileListBox1->item(0)).height(), 13);
+
+  QStringList path{"/"};
+  path << Folder().split(u'/', Qt::SkipEmptyParts);
+  QCOMPARE(Texts(form->DirectoryListBox1), path + QStringList{"sub"});
+  QCOMPARE(form->DirectoryListBox1->currentItem()->text(), path.last());
+  QCOMPARE(form->DirectoryListBox1->visualItemRect(form->DirectoryListBox1->item(0)).height(), 16);
+
+  QVERIFY(form->DriveComboBox1->count() >= 1);
+  QCOMPARE(form->DriveComboBox1->currentText(), QStorageInfo(Folder()).rootPath());
+  QVERIFY(shown_.isEmpty());
+}
+
+void WindowTest::fileMasks_data() {
+  QTest::addColumn<QString>("mask");
+  QTest::addColumn<QStringList>("files");
+  QTest::newRow("every file") << "*.*" << QStringList{"A.dat", "b.txt", "c.TXT", "noext", "x.tar.gz"};
+  QTest::newRow("extension, any case") << "*.txt" << QStringList{"b.txt", "c.TXT"};
+  QTest::newRow("last extension") << "*.gz" << QStringList{"x.tar.gz"};
+  QTest::newRow("name without a dot") << "noext.*" << QStringList{"noext"};
+  QTest::newRow("one character") << "?.dat" << QStringList{"A.dat"};
+  QTest::newRow("several masks") << "*.txt;*.dat" << QStringList{"A.dat", "b.txt", "c.TXT"};
+  QTest::newRow("nothing matches") << "*.pdf" << QStringList{};
+}
+
+void WindowTest::fileMasks() {
+  QFETCH(QString, mask);
+  QFETCH(QStringList, files);
+  // Folders, hidden files and special files are never listed, whatever their names.
+  Make({"b.txt", "A.dat", "c.TXT", "noext", "x.tar.gz", ".hidden.txt", "folder.txt/"});
+  QCOMPARE(mkfifo(qPrintable(PathOf("pipe.txt")), 0600), 0);
+  auto form = Open();
+  QVERIFY(form);
+
+  form->FileListBox1->SetMask(mask);
+  QCOMPARE(Texts(form->FileListBox1), files);
+  QCOMPARE(form->Edit1->text(), mask);
+  QCOMPARE(form->Edit1->selectedText(), mask);
+}
+
+void WindowTest::chainFollowsTheUser() {
+  Make({"top.txt", "top.dat", "sub/inner.txt", "sub/inner.dat", "sub/deeper/"});
+  auto form = Open();
+  QVERIFY(form);
+  const QStringList path = Texts(form->DirectoryListBox1).mid(0, form->DirectoryListBox1->count() - 1);
+
+  // A click only selects; opening moves there, whatever was typed into Edit1.
+  form->Edit1->setText(QStringLiteral("typed by hand.txt"));
+  Click(form->DirectoryListBox1, QStringLiteral("sub"));
+  QCOMPARE(QDir::currentPath(), Folder());
+  QCOMPARE(form->Edit1->text(), QStringLiteral("typed by hand.txt"));
+  DoubleClick(form->DirectoryListBox1, QStringLiteral("sub"));
+  QCOMPARE(QDir::currentPath(), PathOf("sub"));
+  QCOMPARE(form->DirectoryListBox1->Directory(), PathOf("sub"));
+  QCOMPARE(Texts(form->DirectoryListBox1), (path + QStringList{"sub", "deeper"}));
+  QCOMPARE(form->DirectoryListBox1->currentItem()->text(), QStringLiteral("sub"));
+  QCOMPARE(Texts(form->FileListBox1), (QStringList{"inner.dat", "inner.txt"}));
+  QCOMPARE(form->Edit1->text(), QStringLiteral("*.*"));
+  QCOMPARE(form->Edit1->selectedText(), QStringLiteral("*.*"));
+
+  Choose(form->FilterComboBox1, 1);
+  QCOMPARE(Texts(form->FileListBox1), QStringList{"inner.txt"});
+  QCOMPARE(form->Edit1->text(), QStringLiteral("*.txt"));
+  QCOMPARE(form->Edit1->selectedText(), QStringLiteral("*.txt"));
+
+  Click(form->FileListBox1, QStringLiteral("inner.txt"));
+  QCOMPARE(form->Edit1->text(), QStringLiteral("inner.txt"));
+  QCOMPARE(form->Edit1->selectedText(), QStringLiteral("inner.txt"));
+  Choose(form->FilterComboBox1, 0);
+  Click(form->FileListBox1, QStringLiteral("inner.dat"));
+  QCOMPARE(form->Edit1->text(), QStringLiteral("inner.dat"));
+  Choose(form->FilterComboBox1, 1);
+  QCOMPARE(form->Edit1->text(), QStringLiteral("*.txt"));
+
+  // Enter opens the entry under the cursor; the mask stays.
+  form->DirectoryListBox1->setCurrentItem(Entry(form->DirectoryListBox1, path.last()));
+  QTest::keyClick(form->DirectoryListBox1, Qt::Key_Return);
+  QCOMPARE(QDir::currentPath(), Folder());
+  QCOMPARE(Texts(form->DirectoryListBox1), path + QStringList{"sub"});
+  QCOMPARE(Texts(form->FileListBox1), QStringList{"top.txt"});
+  QCOMPARE(form->Edit1->selectedText(), QStringLiteral("*.txt"));
+  QVERIFY(shown_.isEmpty());
+}
+
+void WindowTest::failedDirectoryChangeLeavesTheLists() {
+  Make({"a.txt", "gone/", "stays/"});
+  auto form = Open();
+  QVERIFY(form);
+  const QStringList directories = Texts(form->DirectoryListBox1);
+  QVERIFY(QDir(Folder()).rmdir(QStringLiteral("gone")));
+  form->Edit1->setText(QStringLiteral("typed.txt"));
+
+  DoubleClick(form->DirectoryListBox1, QStringLiteral("gone"));
+  QCOMPARE(shown_, (QList<QStringList>{{Title, "File not found."}}));
+  QCOMPARE(QDir::currentPath(), Folder());
+  QCOMPARE(form->DirectoryListBox1->Directory(), Folder());
+  QCOMPARE(Texts(form->DirectoryListBox1), directories);
+  QCOMPARE(Texts(form->FileListBox1), QStringList{"a.txt"});
+  QCOMPARE(form->Edit1->text(), QStringLiteral("typed.txt"));
+
+  // The window goes on working.
+  DoubleClick(form->DirectoryListBox1, QStringLiteral("stays"));
+  QCOMPARE(QDir::currentPath(), PathOf("stays"));
+  QCOMPARE(shown_.size(), 1);
+}
+
+void WindowTest::drivesKeepTheirDirectories() {
+  // A folder stands in for a mounted volume.
+  Make({"a.txt", "volume/inner/b.txt"});
+  auto form = Open();
+  QVERIFY(form);
+  TDriveComboBox* drives = form->DriveComboBox1;
+  const QString volume = PathOf("volume");
+  drives->SetDrives({volume, QStringLiteral("/")});
+  QCOMPARE(drives->currentText(), QStringLiteral("/"));
+  QCOMPARE(drives->DriveOf(PathOf("volume/inner")), volume);
+  QCOMPARE(drives->DriveOf(PathOf("volumes")), QStringLiteral("/"));
+
+  // A drive not visited yet opens at its root.
+  Choose(drives, 1);
+  QCOMPARE(QDir::currentPath(), volume);
+  QCOMPARE(form->DirectoryListBox1->Directory(), volume);
+  QCOMPARE(form->FileListBox1->count(), 0);
+  DoubleClick(form->DirectoryListBox1, QStringLiteral("inner"));
+  Choose(drives, 0);
+  QCOMPARE(QDir::currentPath(), Folder());
+  QCOMPARE(Texts(form->FileListBox1), QStringList{"a.txt"});
+  Choose(drives, 1);
+  QCOMPARE(QDir::currentPath(), PathOf("volume/inner"));
+  QCOMPARE(Texts(form->FileListBox1), QStringList{"b.txt"});
+
+  // Browsing into another drive's folders moves the selector along.
+  DoubleClick(form->DirectoryListBox1, Folder().section(u'/', -1));
+  QCOMPARE(drives->currentText(), QStringLiteral("/"));
+  DoubleClick(form->DirectoryListBox1, QStringLiteral("volume"));
+  QCOMPARE(drives->currentText(), volume);
+  DoubleClick(form->DirectoryListBox1, QStringLiteral("inner"));
+
+  // A drive that is gone, with the folder it was left in: the lists stay,
+  // the selector shows the choice.
+  Choose(drives, 0);
+  QVERIFY(QDir(volume).removeRecursively());
+  Choose(drives, 1);
+  QCOMPARE(shown_, (QList<QStringList>{{Title, "Invalid filename."}}));
+  QCOMPARE(drives->currentText(), volume);
+  QCOMPARE(QDir::currentPath(), Folder());
+  QCOMPARE(form->DirectoryListBox1->Directory(), Folder());
+  QCOMPARE(Texts(form->FileListBox1), QStringList{"a.txt"});
+}
+
+void WindowTest::titleRule_data() {
+  QTest::addColumn<QString>("executable");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("bare name") << "lorvana" << "Lorvana";
+  QTest::newRow("with its directory") << "/usr/local/bin/lorvana" << "Lorvana";
+  QTest::newRow("upper case, extension") << "LORVANA.EXE" << "Lorvana";
+  QTest::newRow("cut at the first dot") << "/opt/v1.2/lorVana.tar.gz" << "Lorvana";
+  QTest::newRow("other characters kept") << "my_grid-2" << "My_grid-2";
+}
+
+void WindowTest::titleRule() {
+  QFETCH(QString, executable);
+  QFETCH(QString, title);
+  QCOMPARE(lorvana::ApplicationTitle(executable), title);
+}
+
+void WindowTest::errorShowsAsCriticalMessageBox() {
+  lorvana::SetErrorDisplay(messageBox_);
+  struct Seen {
+    bool found = false;
+    QMessageBox::Icon icon{};
+    QString title, text;
+    QList<QAbstractButton*> buttons;
+    QMessageBox::StandardButton button{};
+    Qt::WindowModality modality{};
+  } seen;
+  QTimer::singleShot(0, [&seen] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      if (!box || !box->isVisible()) continue;
+      seen = {true, box->icon(), box->windowTitle(), box->text(), box->buttons(),
+              box->standardButton(box->buttons().value(0)), box->windowModality()};
+      box->buttons().value(0)->click();
+    }
+  });
+  lorvana::ShowError("Floating point division by zero");
+
+  QVERIFY(seen.found);
+  QCOMPARE(seen.icon, QMessageBox::Critical);
+  QCOMPARE(seen.title, Title);
+  QCOMPARE(seen.text, QStringLiteral("Floating point division by zero."));
+  QCOMPARE(seen.buttons.size(), 1);
+  QCOMPARE(seen.button, QMessageBox::Ok);
+  QCOMPARE(seen.modality, Qt::ApplicationModal);
+}
+
+void WindowTest::failedRun_data() {
+  QTest::addColumn<QString>("input");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("mask left in place") << "*.*" << "I/O error 123.";
+  QTest::newRow("missing file") << "missing.txt" << "File not found.";
+}
+
+void WindowTest::failedRun() {
+  QFETCH(QString, input);
+  QFETCH(QString, message);
+  auto form = Open();
+  QVERIFY(form);
+  form->Edit1->setText(input);
+  form->Edit2->setText(QStringLiteral("report.txt"));
+
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  QCOMPARE(shown_, (QList<QStringList>{{Title, message}}));
+  QVERIFY(!QFile::exists(PathOf("report.txt")));
+  QVERIFY(form->isVisible());
+}
+
+void WindowTest::goodRunsWriteIdenticalReports() {
+  Make({"grid/"});
+  QVERIFY(QFile::copy(QStringLiteral(LORVANA_EXAMPLES "/example.txt"), PathOf("grid/model.txt")));
+  auto form = Open();
+  QVERIFY(form);
+
+  // A run that fails first leaves the window ready for the next.
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  QCOMPARE(shown_.size(), 1);
+  shown_.clear();
+
+  // Relative names resolve in the folder the user browsed to.
+  DoubleClick(form->DirectoryListBox1, QStringLiteral("grid"));
+  Click(form->FileListBox1, QStringLiteral("model.txt"));
+  QCOMPARE(form->Edit1->text(), QStringLiteral("model.txt"));
+  form->Edit2->setText(QStringLiteral("report.txt"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  QCOMPARE(shown_, QList<QStringList>{});
+  QFile report(PathOf("grid/report.txt"));
+  QVERIFY(report.open(QIODevice::ReadOnly));
+  const QByteArray first = report.readAll();
+  report.close();
+
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  QCOMPARE(shown_, QList<QStringList>{});
+  QVERIFY(report.open(QIODevice::ReadOnly));
+  QCOMPARE(report.readAll(), first);
+}
+
+void WindowTest::closeEndsTheProgram() {
+  auto form = Open();
+  QVERIFY(form);
+
+  // Closing the last window ends the event loop, and with it the program.
+  QTimer::singleShot(0, form->Button2, [&form] { QTest::mouseClick(form->Button2, Qt::LeftButton); });
+  QTimer stillOpen;
+  stillOpen.setSingleShot(true);
+  connect(&stillOpen, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  stillOpen.start(10000);
+  QCOMPARE(QApplication::exec(), 0);
+  QVERIFY(!form->isVisible());
+  QVERIFY(shown_.isEmpty());
+}
+
+QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"
