@@ -1,0 +1,118 @@
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/Analysis.h"
+#include "analysis/FloatFaults.h"
+
+namespace lorvana {
+
+namespace {
+
+// "node 4, translation along Z": the degree of freedom of equation e.
+std::string DegreeOfFreedom(int64_t e) {
+  static const char* const names[3] = {"translation along Z", "rotation about X", "rotation about Y"};
+  return "node " + std::to_string((e + 2) / 3) + ", " + names[e % 3];
+}
+
+std::string ZeroPivotDetail(const ModelStore& store, int64_t e) {
+  const int64_t node = (e + 2) / 3;
+  bool reached = false;
+  for (int32_t b = 1; b <= store.BarCount && !reached; ++b) {
+    reached = store.BarStartNode[b] == node || store.BarEndNode[b] == node;
+  }
+  return DegreeOfFreedom(e) + ", has no stiffness: " +
+         (reached ? "the bars that reach it leave it free to move (a mechanism)" : "no bar stiffens it") +
+         " and it is not fixed";
+}
+
+// Row i of the elimination: gi[j] = gi[j] − f·gk[j] for j = from … n. The
+// rows never overlap and each entry is worked out on its own, a product
+// then a difference, each rounded to double, so the compiler may do several
+// at once, in registers of any width, without changing a bit. On x86-64 the
+// loop is also built for AVX2 and the wider version is picked at start-up
+// where the processor has it; neither version fuses the multiply and the
+// subtraction.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void SubtractRow(double* __restrict gi, const double* __restrict gk, double f, int64_t from, int64_t n) {
+  for (int64_t j = from; j <= n; ++j) gi[j] = gi[j] - f * gk[j];
+}
+
+}  // namespace
+
+void SolveDisplacements(ModelStore& store) {
+  const int64_t n = EquationCount(store);
+  if (n <= 0) return;
+  Matrix& G = store.GlobalStiffness;
+  Matrix& q = store.NodalLoads;
+  const Matrix& code = store.NodalRestraints;
+  if (G.Rows() != n || G.Cols() != n || q.Rows() * q.Cols() < n || code.Rows() * code.Cols() < n) {
+    throw std::logic_error("SolveDisplacements: the stiffness matrix, loads or restraints do not fit the node count");
+  }
+  FloatEnvironment environment;
+
+  // A fixed degree of freedom becomes a row of the identity with a zero
+  // load. Its column is left as it is: it still couples it to the other
+  // equations, harmlessly, since its displacement comes out as zero.
+  for (int64_t r = 1; r <= n; ++r) {
+    if (code[r] != 0.0) continue;
+    double* row = G.Row(r);
+    for (int64_t c = 1; c <= n; ++c) row[c] = 0.0;
+    row[r] = 1.0;
+    q[r] = 0.0;
+  }
+
+  // Forward elimination in natural order, without pivoting. Every row below
+  // the pivot takes its step, even one whose entry is already zero: skipping
+  // it would leave a −0 load where the step makes it +0, and the results
+  // keep the same bits whatever the pattern of zeros. An exactly zero pivot
+  // stops the run at the first division by it, the multiplier of the next
+  // row, and that row's entry decides between 0/0 and x/0.
+  for (int64_t k = 1; k <= n - 1; ++k) {
+    const double* gk = G.Row(k);
+    const double pivot = gk[k];
+    if (pivot == 0) RaiseDivisionFault(G(k + 1, k), ZeroPivotDetail(store, k));
+    for (int64_t i = k + 1; i <= n; ++i) {
+      double* gi = G.Row(i);
+      const double f = gi[k] / pivot;
+      gi[k] = 0;
+      SubtractRow(gi, gk, f, k + 1, n);
+      q[i] = q[i] - f * q[k];
+      if (FloatFaultRaised()) {
+        RaiseFloatFault("the elimination of equation " + std::to_string(k) + " (" + DegreeOfFreedom(k) +
+                        ") from equation " + std::to_string(i) + " (" + DegreeOfFreedom(i) +
+                        ") goes beyond the range of doubles: the structure is nearly a mechanism");
+      }
+    }
+  }
+
+  // Back substitution. Each term is divided by the pivot on its own before
+  // it is added: that order defines the displacements to the last bit, so it
+  // stays, though one division after the sum would be cheaper. The last
+  // pivot is the one the elimination never divides by.
+  std::vector<double> x(static_cast<std::size_t>(n) + 1);
+  auto checkDisplacement = [&](int64_t r) {
+    if (FloatFaultRaised()) {
+      RaiseFloatFault("the displacement of equation " + std::to_string(r) + " (" + DegreeOfFreedom(r) +
+                      ") goes beyond the range of doubles: the structure is nearly a mechanism");
+    }
+  };
+  if (G(n, n) == 0) RaiseDivisionFault(q[n], ZeroPivotDetail(store, n));
+  x[n] = q[n] / G(n, n);
+  checkDisplacement(n);
+  for (int64_t r = n - 1; r >= 1; --r) {
+    const double* gr = G.Row(r);
+    const double pivot = gr[r];
+    double s = 0;
+    for (int64_t j = r + 1; j <= n; ++j) s = s + (gr[j] * x[j]) / pivot;
+    x[r] = q[r] / pivot - s;
+    checkDisplacement(r);
+  }
+
+  store.Displacements.Resize(n);
+  for (int64_t r = 1; r <= n; ++r) store.Displacements[r] = x[r];
+}
+
+}  // namespace lorvana
