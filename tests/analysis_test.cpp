@@ -281,6 +281,17 @@ TEST(SolveDisplacements, UncoupledRowsStillTakeTheirStep) {
   EXPECT_FALSE(std::signbit(store.Displacements[2]));
 }
 
+TEST(SolveDisplacements, EmptyModelDoesNothing) {
+  ModelStore store;
+  store.Displacements.Resize(3);
+  store.Displacements[1] = 42;
+  Analyse(store);
+  EXPECT_EQ(store.GlobalStiffness.Rows(), 0);
+  EXPECT_EQ(store.Displacements.Size(), 3);
+  EXPECT_EQ(store.Displacements[1], 42);
+  EXPECT_EQ(store.EndForces.Rows(), 0);
+}
+
 TEST(SolveDisplacements, ReusedStoreGivesIdenticalBits) {
   // As in the window: one store for every run, a larger model first.
   ModelStore fresh = Loaded(TwoBars());
