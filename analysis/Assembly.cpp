@@ -2,7 +2,7 @@
 
 #include "analysis/Analysis.h"
 #include "analysis/BarMatrices.h"
-#include "analysis/FloatFaults.h"
+#include "model/FloatFaults.h"
 
 namespace lorvana {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "analysis/FloatFaults.h"
+#include "model/FloatFaults.h"
 
 namespace lorvana {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "analysis/Analysis.h"
-#include "analysis/FloatFaults.h"
+#include "model/FloatFaults.h"
 
 namespace lorvana {
 

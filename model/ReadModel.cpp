@@ -5,6 +5,7 @@
 
 #include "model/Errors.h"
 #include "model/Files.h"
+#include "model/FloatFaults.h"
 #include "model/Numbers.h"
 
 namespace lorvana {
@@ -129,13 +130,13 @@ void CheckReference(int32_t bar, const char* noun, const char* nouns, int32_t va
                     ", but the model has " + Counted(count, noun, nouns));
 }
 
-// Divides a coordinate difference by the bar's length, stopping the run on a
-// zero length as the floating-point unit would: 0/0 is an invalid operation,
-// anything else over 0 a division by zero.
-double DirectionCosine(double difference, double length, const std::string& detail) {
+// A coordinate difference over the bar's length. A zero length stops the
+// run at the division, as the floating-point unit would.
+double DirectionCosine(double difference, double length, const std::string& where, int32_t b, int32_t i,
+                       int32_t j) {
   if (length == 0) {
-    if (difference == 0) throw EInvalidOp(detail);
-    throw EZeroDivide(detail);
+    RaiseDivisionFault(difference, where + "bar " + std::to_string(b) + " has no length: its nodes " +
+                                       std::to_string(i) + " and " + std::to_string(j) + " stand at the same point");
   }
   return difference / length;
 }
@@ -151,6 +152,7 @@ double BarLength(double xi, double yi, double xj, double yj) {
 }
 
 void ReadModel(ModelStore& store, const std::string& inputName) {
+  FloatEnvironment environment;
   ModelFile in(inputName);
 
   store.PropertyCount = in.ReadInteger({"property count"});
@@ -198,13 +200,8 @@ void ReadModel(ModelStore& store, const std::string& inputName) {
     if (!std::isfinite(bar.Length)) {
       throw EOverflow(in.Where() + "the length of bar " + std::to_string(b) + " is beyond the range of doubles");
     }
-    std::string zeroLength = "";
-    if (bar.Length == 0) {
-      zeroLength = in.Where() + "bar " + std::to_string(b) + " has no length: its nodes " + std::to_string(i) +
-                   " and " + std::to_string(j) + " stand at the same point";
-    }
-    bar.Cos = DirectionCosine(store.NodeX[j] - store.NodeX[i], bar.Length, zeroLength);
-    bar.Sin = DirectionCosine(store.NodeY[j] - store.NodeY[i], bar.Length, zeroLength);
+    bar.Cos = DirectionCosine(store.NodeX[j] - store.NodeX[i], bar.Length, in.Where(), b, i, j);
+    bar.Sin = DirectionCosine(store.NodeY[j] - store.NodeY[i], bar.Length, in.Where(), b, i, j);
     in.EndOfRecord();
   }
 

@@ -2,6 +2,7 @@
 // failures and their messages.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <string>
 #include <sys/stat.h>
@@ -201,6 +202,21 @@ TEST(ReadModel, MalformedAndOutOfRangeInput) {
   for (const FailureCase& c : cases) {
     EXPECT_EQ(FailureOf(c.text), c.message) << c.name;
   }
+}
+
+TEST(ReadModel, LeavesTheFloatingPointEnvironmentAsFound) {
+  // A bar too long to measure overflows inside the reader; the caller's
+  // rounding mode and flags come back untouched all the same.
+  const std::string text = "1\n1 1 1 1\n2 1\n-1e308 0\n1e308 0\n1 2 1\n";
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::fesetround(FE_DOWNWARD);
+  std::string message = FailureOf(text);
+  int flags = std::fetestexcept(FE_ALL_EXCEPT);
+  int rounding = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  EXPECT_EQ(message, "Floating point overflow");
+  EXPECT_EQ(flags, 0);
+  EXPECT_EQ(rounding, FE_DOWNWARD);
 }
 
 TEST(ReadModel, FailureLeavesWhatWasReadAndSaysWhere) {

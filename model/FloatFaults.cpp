@@ -1,4 +1,4 @@
-#include "analysis/FloatFaults.h"
+#include "model/FloatFaults.h"
 
 #include "model/Errors.h"
 
