@@ -15,6 +15,11 @@ void AssembleStiffness(ModelStore& store);
 // or an overflow ends the run with the floating-point error it causes.
 void SolveDisplacements(ModelStore& store);
 
+// The same solution with every step of the elimination taken, zeros and
+// all: slow on large models, kept as the reference that the solver above is
+// checked against bit for bit.
+void SolveDisplacementsDense(ModelStore& store);
+
 // Stores in EndForces the six local end forces of every bar.
 void ComputeEndForces(ModelStore& store);
 

@@ -40,9 +40,17 @@ void SubtractRow(double* __restrict gi, const double* __restrict gk, double f, i
   for (int64_t j = from; j <= n; ++j) gi[j] = gi[j] - f * gk[j];
 }
 
-}  // namespace
-
-void SolveDisplacements(ModelStore& store) {
+// The solver proper. With `withinProfile` it leaves out the steps that can
+// only subtract a zero: the row updates of a row whose multiplier is zero,
+// and the columns past the last nonzero entry of the pivot row (a grillage's
+// matrix is banded, so that is most of them); likewise the back-substitution
+// terms of those columns. Leaving them out changes no bit. The matrix never
+// holds a −0 (it is cleared to +0, supports write +0 and 1, and x − y or
+// x + y gives −0 only when x is −0 already), and never an infinity (an
+// overflow stops the run), so g − f·0 and g − 0·h are g, and the running sum
+// s + (0·x)/p is s. The load step is taken for every row all the same: a −0
+// load does change under it. Without `withinProfile` every step is taken.
+void Solve(ModelStore& store, bool withinProfile) {
   const int64_t n = EquationCount(store);
   if (n <= 0) return;
   Matrix& G = store.GlobalStiffness;
@@ -64,21 +72,24 @@ void SolveDisplacements(ModelStore& store) {
     q[r] = 0.0;
   }
 
-  // Forward elimination in natural order, without pivoting. Every row below
-  // the pivot takes its step, even one whose entry is already zero: skipping
-  // it would leave a −0 load where the step makes it +0, and the results
-  // keep the same bits whatever the pattern of zeros. An exactly zero pivot
-  // stops the run at the first division by it, the multiplier of the next
-  // row, and that row's entry decides between 0/0 and x/0.
+  // Forward elimination in natural order, without pivoting. An exactly zero
+  // pivot stops the run at the first division by it, the multiplier of the
+  // next row, and that row's entry decides between 0/0 and x/0.
+  // last[k] is the last column of pivot row k that is not zero; the row no
+  // longer changes once it has been the pivot row.
+  std::vector<int64_t> last(static_cast<std::size_t>(n) + 1, n);
   for (int64_t k = 1; k <= n - 1; ++k) {
     const double* gk = G.Row(k);
     const double pivot = gk[k];
     if (pivot == 0) RaiseDivisionFault(G(k + 1, k), ZeroPivotDetail(store, k));
+    if (withinProfile) {
+      while (last[k] > k && gk[last[k]] == 0) --last[k];
+    }
     for (int64_t i = k + 1; i <= n; ++i) {
       double* gi = G.Row(i);
       const double f = gi[k] / pivot;
       gi[k] = 0;
-      SubtractRow(gi, gk, f, k + 1, n);
+      if (f != 0 || !withinProfile) SubtractRow(gi, gk, f, k + 1, last[k]);
       q[i] = q[i] - f * q[k];
       if (FloatFaultRaised()) {
         RaiseFloatFault("the elimination of equation " + std::to_string(k) + " (" + DegreeOfFreedom(k) +
@@ -106,7 +117,7 @@ void SolveDisplacements(ModelStore& store) {
     const double* gr = G.Row(r);
     const double pivot = gr[r];
     double s = 0;
-    for (int64_t j = r + 1; j <= n; ++j) s = s + (gr[j] * x[j]) / pivot;
+    for (int64_t j = r + 1; j <= last[r]; ++j) s = s + (gr[j] * x[j]) / pivot;
     x[r] = q[r] / pivot - s;
     checkDisplacement(r);
   }
@@ -114,5 +125,11 @@ void SolveDisplacements(ModelStore& store) {
   store.Displacements.Resize(n);
   for (int64_t r = 1; r <= n; ++r) store.Displacements[r] = x[r];
 }
+
+}  // namespace
+
+void SolveDisplacements(ModelStore& store) { Solve(store, true); }
+
+void SolveDisplacementsDense(ModelStore& store) { Solve(store, false); }
 
 }  // namespace lorvana

@@ -1,12 +1,5 @@
-// Assembly and solution of a rectangular grillage of nx × nx panels.
-//
-// AssembleAndSolve is the program's own path: the matrix cleared and
-// assembled, supports imposed, elimination with a test of the fault flags
-// after every row, back substitution. PlainElimination is the baseline to
-// read it against: the same elimination and back substitution on the same
-// assembled matrix, written as the textbook triple loop through the
-// matrix's (r, c) accessor, with no fault tests. The ratio of the two at one
-// size is the cost (or gain) of the fault handling and the row-pointer loop.
+// Assembly and solution of a square grillage of panels × panels, with the
+// program's solver and with the reference solver it is checked against.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -69,55 +62,27 @@ ModelStore Grillage(int panels) {
   return store;
 }
 
-void AssembleAndSolve(benchmark::State& state) {
+// Assembles and solves the grillage with `solve` on every iteration.
+void AssembleAndSolve(benchmark::State& state, void (*solve)(ModelStore&)) {
   ModelStore store = Grillage(static_cast<int>(state.range(0)));
   const Matrix loads = store.NodalLoads;
   for (auto _ : state) {
     store.NodalLoads = loads;
     AssembleStiffness(store);
-    SolveDisplacements(store);
+    solve(store);
     benchmark::DoNotOptimize(store.Displacements[1]);
   }
   state.counters["equations"] = static_cast<double>(EquationCount(store));
 }
 
-void PlainElimination(benchmark::State& state) {
-  ModelStore store = Grillage(static_cast<int>(state.range(0)));
-  const int64_t n = EquationCount(store);
-  AssembleStiffness(store);
-  for (int64_t r = 1; r <= n; ++r) {
-    if (store.NodalRestraints[r] != 0.0) continue;
-    for (int64_t c = 1; c <= n; ++c) store.GlobalStiffness(r, c) = 0;
-    store.GlobalStiffness(r, r) = 1;
-    store.NodalLoads[r] = 0;
-  }
-  const Matrix assembled = store.GlobalStiffness;
-  const Matrix loads = store.NodalLoads;
-  std::vector<double> x(static_cast<std::size_t>(n) + 1);
-  for (auto _ : state) {
-    Matrix G = assembled;
-    Matrix q = loads;
-    for (int64_t k = 1; k <= n - 1; ++k) {
-      for (int64_t i = k + 1; i <= n; ++i) {
-        const double f = G(i, k) / G(k, k);
-        G(i, k) = 0;
-        for (int64_t j = k + 1; j <= n; ++j) G(i, j) = G(i, j) - f * G(k, j);
-        q[i] = q[i] - f * q[k];
-      }
-    }
-    x[n] = q[n] / G(n, n);
-    for (int64_t r = n - 1; r >= 1; --r) {
-      double s = 0;
-      for (int64_t j = r + 1; j <= n; ++j) s = s + (G(r, j) * x[j]) / G(r, r);
-      x[r] = q[r] / G(r, r) - s;
-    }
-    benchmark::DoNotOptimize(x[1]);
-  }
-  state.counters["equations"] = static_cast<double>(n);
-}
-
-BENCHMARK(AssembleAndSolve)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainElimination)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+// The program's solver, which leaves out the steps that only subtract zeros,
+// against the reference that takes every step. The ratio of the two at one
+// size is what the band of the grillage saves; the largest size is run with
+// the program's solver alone, the reference would take minutes there.
+BENCHMARK_CAPTURE(AssembleAndSolve, Profile, SolveDisplacements)
+    ->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AssembleAndSolve, Dense, SolveDisplacementsDense)
+    ->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lorvana

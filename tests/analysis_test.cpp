@@ -2,11 +2,13 @@
 // models filled in by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -501,6 +503,93 @@ TEST(EndForcesFaults, OverflowNamesTheBar) {
   }
   EXPECT_EQ(fault.what, Overflow);
   EXPECT_EQ(fault.detail.substr(0, 25), "the end forces of bar 2 (");
+}
+
+}  // namespace
+}  // namespace lorvana
+
+namespace lorvana {
+namespace {
+
+// ------------------------------------------------- solver against reference
+
+// A grillage of a few panels with everything a real model can hold: skew
+// bars entered either way, nodes numbered in a scrambled order (so the band
+// is ragged), missing bars, sections without torsional stiffness, −0 loads
+// and restraint codes, and now and then a node that nothing holds.
+Model RandomGrillage(std::mt19937& random) {
+  auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+  auto chance = [&](double p) { return uniform(0, 1) < p; };
+  const int nx = 1 + static_cast<int>(random() % 6), ny = 1 + static_cast<int>(random() % 5);
+  Model model;
+  for (int p = 0; p < 3; ++p) {
+    model.sections.push_back({uniform(1e7, 3e7), uniform(1e-4, 1e-2), uniform(5e6, 1.5e7),
+                              chance(0.2) ? 0.0 : uniform(1e-4, 1e-2)});
+  }
+  std::vector<int32_t> number((nx + 1) * (ny + 1));
+  for (std::size_t k = 0; k < number.size(); ++k) number[k] = static_cast<int32_t>(k + 1);
+  if (chance(0.5)) std::shuffle(number.begin(), number.end(), random);
+  model.nodes.resize(number.size());
+  auto values = [&](std::array<double, 5> choices) {
+    std::array<double, 3> v;
+    for (double& x : v) x = choices[random() % choices.size()];
+    return v;
+  };
+  for (int row = 0; row <= ny; ++row) {
+    for (int col = 0; col <= nx; ++col) {
+      NodeSpec& node = model.nodes[number[row * (nx + 1) + col] - 1];
+      node.x = 3.0 * col + uniform(-0.5, 0.5);
+      node.y = 2.5 * row + uniform(-0.5, 0.5);
+      node.load = values({0.0, -0.0, uniform(-50, 50), uniform(-5, 5), -0.0});
+      node.code = values({0.0, -0.0, 1.0, -1.0, 0.5});
+      if (chance(0.5)) node.code = {1, 1, 1};
+    }
+  }
+  for (int row = 0; row <= ny; ++row) {
+    for (int col = 0; col <= nx; ++col) {
+      const int32_t here = number[row * (nx + 1) + col];
+      auto add = [&](int32_t there) {
+        if (chance(0.1)) return;
+        const int32_t property = 1 + static_cast<int32_t>(random() % 3);
+        model.bars.push_back(chance(0.5) ? BarSpec{here, there, property} : BarSpec{there, here, property});
+      };
+      if (col < nx) add(number[row * (nx + 1) + col + 1]);
+      if (row < ny) add(number[(row + 1) * (nx + 1) + col]);
+      if (col < nx && row < ny && chance(0.2)) add(number[(row + 1) * (nx + 1) + col + 1]);
+    }
+  }
+  // Corners held so that most models can be solved.
+  for (int32_t corner : {number.front(), number.back(), number[nx], number[ny * (nx + 1)]}) {
+    model.nodes[corner - 1].code = Fixed;
+  }
+  if (chance(0.1)) model.nodes.push_back({50, 50, values({0.0, -0.0, 1.0, -1.0, 0.0}), {1, 1, 1}});
+  return model;
+}
+
+TEST(SolveDisplacements, GivesTheReferenceBitsOnRandomGrillages) {
+  // The solver leaves out the steps that only subtract zeros; the reference
+  // takes every one. Everything they leave in the store must agree to the
+  // bit: the eliminated matrix, the reduced loads, the displacements, and
+  // the fault and its message when there is one.
+  std::mt19937 random(20261213);
+  int solved = 0, faulted = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ModelStore fast = Loaded(RandomGrillage(random));
+    AssembleStiffness(fast);
+    ModelStore reference = fast;
+    const Fault fastFault = FaultOf([&] { SolveDisplacements(fast); });
+    const Fault referenceFault = FaultOf([&] { SolveDisplacementsDense(reference); });
+    EXPECT_EQ(fastFault.what, referenceFault.what);
+    EXPECT_EQ(fastFault.detail, referenceFault.detail);
+    EXPECT_EQ(BitsOf(fast.GlobalStiffness), BitsOf(reference.GlobalStiffness));
+    EXPECT_EQ(BitsOf(fast.NodalLoads), BitsOf(reference.NodalLoads));
+    EXPECT_EQ(BitsOf(fast.Displacements), BitsOf(reference.Displacements));
+    (fastFault.what == "none" ? solved : faulted)++;
+  }
+  // Both kinds of outcome must have been tried.
+  EXPECT_GT(solved, 100);
+  EXPECT_GT(faulted, 10);
 }
 
 }  // namespace
