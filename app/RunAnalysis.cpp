@@ -1,18 +1,27 @@
 #include "app/RunAnalysis.h"
 
+#include <new>
+
 #include "analysis/Analysis.h"
+#include "model/Errors.h"
 #include "model/ReadModel.h"
 #include "report/Report.h"
 
 namespace lorvana {
 
 void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName) {
-  ReadModel(store, inputName);
-  AssembleStiffness(store);
-  SolveDisplacements(store);
-  ComputeEndForces(store);
-  WriteDisplacementReport(store, outputName);
-  WriteEndForceReport(store, outputName);
+  try {
+    ReadModel(store, inputName);
+    AssembleStiffness(store);
+    SolveDisplacements(store);
+    ComputeEndForces(store);
+    WriteDisplacementReport(store, outputName);
+    WriteEndForceReport(store, outputName);
+  } catch (const std::bad_alloc&) {
+    // The reader refuses models too large for memory; this is what is left
+    // when memory runs out anyway, shown like any other failure.
+    throw EOutOfMemory("the model's tables do not fit in the memory this computer has free");
+  }
 }
 
 }  // namespace lorvana

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,8 +71,6 @@ int main(int argc, char** argv) {
     lorvana::RunAnalysis(*store, names[0], names[1]);
   } catch (const lorvana::Exception& e) {
     return Failure(e.Message(), e.Detail());
-  } catch (const std::bad_alloc&) {
-    return Failure("Out of memory", "the model's tables do not fit in this computer's memory");
   }
   return 0;
 }

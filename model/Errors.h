@@ -63,6 +63,12 @@ class EOverflow : public Exception {
   explicit EOverflow(std::string detail = "");
 };
 
+// Memory ran out during a run.
+class EOutOfMemory : public Exception {
+ public:
+  explicit EOutOfMemory(std::string detail = "") : Exception("Out of memory", std::move(detail)) {}
+};
+
 // A model the program refuses before it can do harm: a bar that refers to a
 // node or property that does not exist, or tables too large for memory.
 class EModelError : public Exception {
