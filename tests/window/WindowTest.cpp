@@ -200,7 +200,11 @@ void WindowTest::startsAsDesigned() {
   QCOMPARE(form->DirectoryListBox1->visualItemRect(form->DirectoryListBox1->item(0)).height(), 16);
 
   QVERIFY(form->DriveComboBox1->count() >= 1);
-  QCOMPARE(form->DriveComboBox1->currentText(), QStorageInfo(Folder()).rootPath());
+  // The drive of the folder is the file system that holds it; where the
+  // system tells of no mounts (a bare chroot), only "/" is offered.
+  const QStorageInfo volume(Folder());
+  const QString drive = volume.isValid() && !volume.rootPath().isEmpty() ? volume.rootPath() : QStringLiteral("/");
+  QCOMPARE(form->DriveComboBox1->currentText(), drive);
   QVERIFY(shown_.isEmpty());
 }
 
