@@ -1,6 +1,7 @@
 // Scratch files for tests: each test gets a fresh folder of its own.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace lorvana::test {
@@ -18,6 +19,11 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// Runs `check` without root's power over file permissions: as it is for an
+// ordinary user, and in a child process as the user "nobody" when the tests
+// run as root. True when `check` returned true.
+bool AsOrdinaryUser(const std::function<bool()>& check);
 
 // The whole content of a file, byte for byte.
 std::string ReadBytes(const std::string& path);

@@ -279,17 +279,19 @@ TEST(ReadModel, OpenFailuresMapToTheirMessages) {
 }
 
 TEST(ReadModel, UnreadableFileIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempFolder folder;
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
   std::string name = folder.Write("secret.txt", "0\n");
-  chmod(name.c_str(), 0);
-  ModelStore s;
-  try {
-    ReadModel(s, name);
-    FAIL() << "no failure";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.Message(), "File access denied");
-  }
+  ASSERT_EQ(chmod(name.c_str(), 0), 0);
+  EXPECT_TRUE(test::AsOrdinaryUser([&] {
+    ModelStore s;
+    try {
+      ReadModel(s, name);
+    } catch (const EInOutError& e) {
+      return e.Message() == "File access denied";
+    }
+    return false;
+  }));
 }
 
 TEST(ReadModel, RelativeNamesResolveAgainstTheCurrentDirectory) {

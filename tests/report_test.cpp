@@ -220,11 +220,12 @@ TEST(ReportFiles, FailuresCarryTheUsersMessage) {
 }
 
 TEST(ReportFiles, ReadOnlyFolderIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   TempFolder folder;
   ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
-  EXPECT_EQ(FailureOf([&] { WriteDisplacementReport(ModelStore{}, folder.PathOf("report.txt")); }),
-            "File access denied");
+  EXPECT_TRUE(test::AsOrdinaryUser([&] {
+    return FailureOf([&] { WriteDisplacementReport(ModelStore{}, folder.PathOf("report.txt")); }) ==
+           "File access denied";
+  }));
 }
 
 }  // namespace
