@@ -26,11 +26,7 @@ void AssembleStiffness(ModelStore& store) {
   FloatEnvironment environment;
   const int64_t n = EquationCount(store);
   Matrix& G = store.GlobalStiffness;
-  G.Resize(n, n);
-  for (int64_t r = 1; r <= n; ++r) {
-    double* row = G.Row(r);
-    for (int64_t c = 1; c <= n; ++c) row[c] = 0;
-  }
+  G.Resize(n, n);  // all zero
 
   BarMatrix T, Tt, k, M, Ke;
   for (int32_t b = 1; b <= store.BarCount; ++b) {

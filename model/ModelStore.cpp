@@ -13,7 +13,9 @@ namespace lorvana {
 void Matrix::Resize(int64_t rows, int64_t cols) {
   if (rows < 0) rows = 0;
   if (cols < 0) cols = 0;
-  data_.resize(static_cast<std::size_t>(rows * cols));
+  // One pass over the memory whether it is new or reused: for the stiffness
+  // matrix of a large model this clearing is most of the time of a run.
+  data_.assign(static_cast<std::size_t>(rows * cols), 0.0);
   rows_ = rows;
   cols_ = cols;
 }

@@ -24,7 +24,7 @@ inline constexpr int32_t MaxEquations = 3 * MaxNodes;
 // view of loads and restraints).
 class Matrix {
  public:
-  // Changes the shape. Entries are not cleared: each stage sets what it uses.
+  // Gives the table a new shape with every entry 0.
   void Resize(int64_t rows, int64_t cols);
   int64_t Rows() const { return rows_; }
   int64_t Cols() const { return cols_; }
@@ -47,7 +47,8 @@ class Matrix {
 template <typename T>
 class Table {
  public:
-  void Resize(int64_t count) { items_.resize(static_cast<std::size_t>(count > 0 ? count : 0)); }
+  // Gives the table `count` entries, each as a new one.
+  void Resize(int64_t count) { items_.assign(static_cast<std::size_t>(count > 0 ? count : 0), T{}); }
   int64_t Size() const { return static_cast<int64_t>(items_.size()); }
   T& operator[](int64_t i) { return items_[i - 1]; }
   const T& operator[](int64_t i) const { return items_[i - 1]; }
