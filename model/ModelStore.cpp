@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -10,14 +13,30 @@
 
 namespace lorvana {
 
+void Matrix::Free::operator()(double* p) const { std::free(p); }
+
 void Matrix::Resize(int64_t rows, int64_t cols) {
   if (rows < 0) rows = 0;
   if (cols < 0) cols = 0;
-  // One pass over the memory whether it is new or reused: for the stiffness
-  // matrix of a large model this clearing is most of the time of a run.
-  data_.assign(static_cast<std::size_t>(rows * cols), 0.0);
+  data_.reset();
+  const std::size_t count = static_cast<std::size_t>(rows * cols);
+  if (count > 0) {
+    // calloc takes a large block straight from the system as zero pages,
+    // without writing to them.
+    data_.reset(static_cast<double*>(std::calloc(count, sizeof(double))));
+    if (!data_) throw std::bad_alloc();
+  }
   rows_ = rows;
   cols_ = cols;
+}
+
+Matrix::Matrix(const Matrix& other) { *this = other; }
+
+Matrix& Matrix::operator=(const Matrix& other) {
+  if (this == &other) return *this;
+  Resize(other.rows_, other.cols_);
+  if (rows_ * cols_ > 0) std::memcpy(data_.get(), other.data_.get(), static_cast<std::size_t>(rows_ * cols_) * sizeof(double));
+  return *this;
 }
 
 namespace {

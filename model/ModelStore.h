@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace lorvana {
@@ -24,7 +25,16 @@ inline constexpr int32_t MaxEquations = 3 * MaxNodes;
 // view of loads and restraints).
 class Matrix {
  public:
-  // Gives the table a new shape with every entry 0.
+  Matrix() = default;
+  Matrix(const Matrix& other);
+  Matrix& operator=(const Matrix& other);
+  Matrix(Matrix&&) = default;
+  Matrix& operator=(Matrix&&) = default;
+
+  // Gives the table a new shape with every entry 0. The memory is fresh and
+  // the system hands it out already zero, page by page as it is first used,
+  // so the parts of a large stiffness matrix that a banded model never
+  // touches cost nothing.
   void Resize(int64_t rows, int64_t cols);
   int64_t Rows() const { return rows_; }
   int64_t Cols() const { return cols_; }
@@ -34,13 +44,16 @@ class Matrix {
   double& operator[](int64_t e) { return data_[e - 1]; }
   double operator[](int64_t e) const { return data_[e - 1]; }
   // Row r as a plain array indexed from 1 (Row(r)[c] is entry (r, c)).
-  double* Row(int64_t r) { return data_.data() + (r - 1) * cols_ - 1; }
-  const double* Row(int64_t r) const { return data_.data() + (r - 1) * cols_ - 1; }
+  double* Row(int64_t r) { return data_.get() + (r - 1) * cols_ - 1; }
+  const double* Row(int64_t r) const { return data_.get() + (r - 1) * cols_ - 1; }
 
  private:
+  struct Free {
+    void operator()(double* p) const;
+  };
   int64_t rows_ = 0;
   int64_t cols_ = 0;
-  std::vector<double> data_;
+  std::unique_ptr<double[], Free> data_;
 };
 
 // A one-dimensional table indexed from 1.
