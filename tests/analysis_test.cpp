@@ -15,6 +15,7 @@
 #include "analysis/Analysis.h"
 #include "analysis/BarMatrices.h"
 #include "model/Errors.h"
+#include "model/ReadModel.h"
 
 namespace lorvana {
 namespace {
@@ -64,8 +65,7 @@ void Load(ModelStore& store, const Model& model) {
     store.BarEndNode[b] = bar.j;
     const double xi = store.NodeX[bar.i], yi = store.NodeY[bar.i];
     const double xj = store.NodeX[bar.j], yj = store.NodeY[bar.j];
-    const double dx = xi - xj, dy = yi - yj;
-    const double length = std::sqrt(dx * dx + dy * dy);
+    const double length = BarLength(xi, yi, xj, yj);
     store.BarRecord[b] = BarData{bar.property, (xj - xi) / length, (yj - yi) / length, length};
   }
 }
