@@ -3,7 +3,6 @@
 // Silent on success. On failure the first line on standard error is the
 // text the window's message box would show, then lines of detail.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>

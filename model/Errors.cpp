@@ -29,6 +29,8 @@ EZeroDivide::EZeroDivide(std::string detail)
 EOverflow::EOverflow(std::string detail)
     : Exception("Floating point overflow", std::move(detail)) {}
 
+EOutOfMemory::EOutOfMemory(std::string detail) : Exception("Out of memory", std::move(detail)) {}
+
 std::string DisplayText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
     return message + ".";

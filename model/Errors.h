@@ -66,7 +66,7 @@ class EOverflow : public Exception {
 // Memory ran out during a run.
 class EOutOfMemory : public Exception {
  public:
-  explicit EOutOfMemory(std::string detail = "") : Exception("Out of memory", std::move(detail)) {}
+  explicit EOutOfMemory(std::string detail = "");
 };
 
 // A model the program refuses before it can do harm: a bar that refers to a

@@ -1,10 +1,10 @@
 // Floating-point faults as the run's errors.
 //
-// The analysis does its arithmetic with the floating-point unit in its
-// default state and reads the status flags afterwards: an overflow, an
-// invalid operation or a division by zero stays raised until it is looked
-// at, so one test after a stretch of work (a row, a bar) finds it and the
-// loops themselves carry no tests. A divisor that may be zero is tested
+// The reader and the analysis do their arithmetic with the floating-point
+// unit in its default state and read the status flags afterwards: an
+// overflow, an invalid operation or a division by zero stays raised until it
+// is looked at, so one test after a stretch of work (a row, a bar) finds it
+// and the loops themselves carry no tests. A divisor that may be zero is tested
 // before the division instead, because its dividend decides the message.
 #pragma once
 

@@ -1,11 +1,10 @@
 #include "model/ModelStore.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <fstream>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -35,7 +34,8 @@ Matrix::Matrix(const Matrix& other) { *this = other; }
 Matrix& Matrix::operator=(const Matrix& other) {
   if (this == &other) return *this;
   Resize(other.rows_, other.cols_);
-  if (rows_ * cols_ > 0) std::memcpy(data_.get(), other.data_.get(), static_cast<std::size_t>(rows_ * cols_) * sizeof(double));
+  const std::size_t count = static_cast<std::size_t>(rows_ * cols_);
+  if (count > 0) std::memcpy(data_.get(), other.data_.get(), count * sizeof(double));
   return *this;
 }
 
@@ -67,6 +67,7 @@ void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount
   double nodes = nodeCount > 0 ? static_cast<double>(nodeCount) : 0.0;
   double bars = barCount > 0 ? static_cast<double>(barCount) : 0.0;
   double equations = 3.0 * nodes;
+  std::string order = std::to_string(static_cast<int64_t>(equations));
   double bytes = properties * sizeof(SectionRecord)
                + nodes * (2 + 3 + 3) * sizeof(double)            // coordinates, loads, restraints
                + equations * sizeof(double)                      // displacements
@@ -79,8 +80,7 @@ void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount
                         ", but only " + Gigabytes(available) + " is free",
                     Counted(propertyCount, "property", "properties") + ", " + Counted(nodeCount, "node", "nodes") +
                         " and " + Counted(barCount, "bar", "bars") + "; the global stiffness matrix alone holds " +
-                        std::to_string(3 * std::max<int64_t>(nodeCount, 0)) + " x " +
-                        std::to_string(3 * std::max<int64_t>(nodeCount, 0)) + " numbers");
+                        order + " x " + order + " numbers");
 }
 
 }  // namespace lorvana

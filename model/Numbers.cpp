@@ -15,15 +15,17 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+// Takes an optional "+" or "-" at token[i]; true when it was "-".
+bool TakeSign(std::string_view token, std::size_t& i) {
+  if (i >= token.size() || (token[i] != '+' && token[i] != '-')) return false;
+  return token[i++] == '-';
+}
+
 }  // namespace
 
 bool ParseInteger(std::string_view token, int32_t& value) {
   std::size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-    negative = token[i] == '-';
-    ++i;
-  }
+  const bool negative = TakeSign(token, i);
   std::string_view digits;
   bool hex = false;
   if (i < token.size() && (token[i] == '$' || token[i] == 'x' || token[i] == 'X')) {
@@ -66,12 +68,8 @@ bool ParseInteger(std::string_view token, int32_t& value) {
 
 RealStatus ParseReal(std::string_view token, double& value) {
   std::size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-    negative = token[i] == '-';
-    ++i;
-    if (i == token.size()) return RealStatus::Malformed;
-  }
+  const bool negative = TakeSign(token, i);
+  if (i > 0 && i == token.size()) return RealStatus::Malformed;  // a lone sign
   const std::size_t mantissaStart = i;
   std::size_t integerDigits = 0;
   while (i < token.size() && IsDigit(token[i])) ++i, ++integerDigits;
@@ -84,11 +82,7 @@ RealStatus ParseReal(std::string_view token, double& value) {
   int64_t exponent = 0;
   if (i < token.size() && (token[i] == 'E' || token[i] == 'e')) {
     ++i;
-    bool negativeExponent = false;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-      negativeExponent = token[i] == '-';
-      ++i;
-    }
+    const bool negativeExponent = TakeSign(token, i);
     std::size_t exponentDigits = 0;
     while (i < token.size() && IsDigit(token[i])) {
       if (exponent < 1000000000) exponent = exponent * 10 + (token[i] - '0');
