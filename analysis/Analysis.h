@@ -5,20 +5,23 @@
 
 namespace lorvana {
 
-// Clears the leading 3·NodeCount square of GlobalStiffness and adds into it
-// every bar's stiffness turned to global axes.
+// Shapes GlobalStiffness to the envelope the bars give it, every entry 0,
+// and adds into it every bar's stiffness turned to global axes.
 void AssembleStiffness(ModelStore& store);
 
 // Fixes the degrees of freedom whose restraint code is 0, solves
 // GlobalStiffness · x = NodalLoads by Gaussian elimination in natural order
 // without pivoting, in place, and stores x in Displacements. A zero pivot
-// or an overflow ends the run with the floating-point error it causes.
+// or an overflow ends the run with the floating-point error it causes; to
+// find it, the solver assembles the matrix again, so it expects
+// GlobalStiffness as AssembleStiffness left it.
 void SolveDisplacements(ModelStore& store);
 
-// The same solution with every step of the elimination taken, zeros and
-// all: slow on large models, kept as the reference that the solver above is
-// checked against bit for bit.
-void SolveDisplacementsDense(ModelStore& store);
+// The same solution, with the same bits and the same faults, taken one
+// elimination step and one row after another: slower, and what
+// SolveDisplacements falls back on to find the step that faults. It works
+// on GlobalStiffness as it finds it.
+void SolveDisplacementsInOrder(ModelStore& store);
 
 // Stores in EndForces the six local end forces of every bar.
 void ComputeEndForces(ModelStore& store);

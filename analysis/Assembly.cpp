@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "analysis/Analysis.h"
 #include "analysis/BarMatrices.h"
@@ -20,13 +22,33 @@ void Multiply(const BarMatrix& A, const BarMatrix& B, BarMatrix& P) {
   }
 }
 
+// The first column of each equation's row that a bar can make nonzero:
+// that of the lowest-numbered node among the row's own node and the nodes
+// it shares a bar with. Indexed from 1, like the equations.
+std::vector<int64_t> RowStarts(const ModelStore& store) {
+  std::vector<int64_t> lowest(static_cast<std::size_t>(store.NodeCount) + 1);
+  for (int32_t a = 1; a <= store.NodeCount; ++a) lowest[a] = a;
+  for (int32_t b = 1; b <= store.BarCount; ++b) {
+    const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
+    lowest[i] = std::min<int64_t>(lowest[i], j);
+    lowest[j] = std::min<int64_t>(lowest[j], i);
+  }
+  const int64_t n = EquationCount(store);
+  std::vector<int64_t> first(static_cast<std::size_t>(n) + 1);
+  for (int64_t r = 1; r <= n; ++r) first[r] = 3 * lowest[(r + 2) / 3] - 2;
+  return first;
+}
+
 }  // namespace
 
 void AssembleStiffness(ModelStore& store) {
   FloatEnvironment environment;
   const int64_t n = EquationCount(store);
-  Matrix& G = store.GlobalStiffness;
-  G.Resize(n, n);  // all zero
+  ProfileMatrix& G = store.GlobalStiffness;
+  const std::vector<int64_t> first = RowStarts(store);
+  G.Shape(0, {});  // the old matrix's memory goes back before the new one is counted
+  RequireMemoryForStiffness(n, ProfileMatrix::BytesFor(n, first));
+  G.Shape(n, first);  // all zero
 
   BarMatrix T, Tt, k, M, Ke;
   for (int32_t b = 1; b <= store.BarCount; ++b) {
@@ -47,8 +69,10 @@ void AssembleStiffness(ModelStore& store) {
     int64_t equation[7];
     for (int r = 1; r <= 6; ++r) equation[r] = r <= 3 ? 3 * i - 3 + r : 3 * j - 6 + r;
     for (int r = 1; r <= 6; ++r) {
-      double* row = G.Row(equation[r]);
-      for (int c = 1; c <= 6; ++c) row[equation[c]] = row[equation[c]] + Ke[r][c];
+      for (int c = 1; c <= 6; ++c) {
+        double& g = G(equation[r], equation[c]);
+        g = g + Ke[r][c];
+      }
     }
     if (FloatFaultRaised()) {
       RaiseFloatFault("bar " + std::to_string(b) + " (nodes " + std::to_string(i) + " to " + std::to_string(j) +

@@ -1,20 +1,320 @@
+// Supports and the solution of G·x = q by Gaussian elimination in natural
+// order without pivoting, on the matrix kept by profile.
+//
+// The plain elimination takes, for k = 1 … n−1 and every row i > k, the
+// multiplier f = G[i][k] / G[k][k] and then G[i][j] = G[i][j] − f·G[k][j] and
+// q[i] = q[i] − f·q[k]. Every entry thus sees its own sequence of products
+// subtracted, in increasing k, each from row k as row k stands once it has
+// been the pivot row. This solver performs, for every entry, that same
+// sequence of double operations, and no other; it only does them in another
+// order across entries (block by block, on two cores) and leaves out the
+// steps that provably change no bit:
+// - products with a factor that is a zero of the envelope: the matrix never
+//   holds −0 (it starts at +0, supports write +0 and 1, and x − y is −0 only
+//   when x is −0 already) nor an infinity (an overflow stops the run), so
+//   g − f·0 and g − 0·u are g, whatever the sign of the zero product;
+// - the load steps of a row outside its envelope, where f = 0/pivot. There
+//   q − (±0)·q[k] is q, except that a load of −0 turns into +0 at the first
+//   step whose product is −0, that is where the signs of the pivot and of
+//   q[k] differ; that one change is made when the row's envelope begins.
+// So the displacements have the bits the plain elimination gives them.
+//
+// The plain order also decides which fault a faulty model reports. The
+// blocked elimination only notices that a block of steps met one (a zero
+// pivot or a raised flag); the model is then assembled again and eliminated
+// in the plain order from the start of that block on, which finds and reports
+// the first fault exactly as the plain elimination does.
 #include <algorithm>
+#include <atomic>
+#include <cfenv>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "analysis/Analysis.h"
+#include "analysis/BlockUpdate.h"
+#include "analysis/SolverFaults.h"
 #include "model/FloatFaults.h"
 
 namespace lorvana {
 
 namespace {
 
+constexpr int64_t B = ProfileMatrix::Block;
+
 // "node 4, translation along Z": the degree of freedom of equation e.
 std::string DegreeOfFreedom(int64_t e) {
   static const char* const names[3] = {"translation along Z", "rotation about X", "rotation about Y"};
   return "node " + std::to_string((e + 2) / 3) + ", " + names[e % 3];
 }
+
+// The system in blocks. Rows, columns and equations are counted from 0.
+struct System {
+  ProfileMatrix& G;
+  double* q;  // the loads
+  int64_t n;
+  // below[K]: the blocks I > K whose envelope reaches back to block K, in
+  // increasing order. They are the block rows with a block (I, K) and, the
+  // pattern being symmetric, the block columns with a block (K, I).
+  std::vector<std::vector<int64_t>> below;
+  // Whether a zero-multiplier step before the current block has turned a −0
+  // load into +0 (see the top of the file).
+  bool loadZeroTurns = false;
+
+  System(ModelStore& store)
+      : G(store.GlobalStiffness), q(&store.NodalLoads[1]), n(EquationCount(store)),
+        below(static_cast<std::size_t>(G.Blocks())) {
+    for (int64_t I = 0; I < G.Blocks(); ++I) {
+      for (int64_t K = G.FirstBlock(I); K < I; ++K) below[K].push_back(I);
+    }
+  }
+  int64_t Blocks() const { return G.Blocks(); }
+  // Rows of block I that are equations, and steps k of block K that are
+  // elimination steps (the last equation is never a pivot row).
+  int64_t Rows(int64_t I) const { return std::min(B, n - I * B); }
+  int64_t Steps(int64_t K) const { return std::max<int64_t>(0, std::min(B, n - 1 - K * B)); }
+  // Row r of block (I, J), r counted within the block.
+  double* Row(int64_t I, int64_t J, int64_t r) { return G.BlockAt(I, J) + r * B; }
+};
+
+void ImposeSupports(System& s, const Matrix& code) {
+  for (int64_t r = 0; r < s.n; ++r) {
+    if (code[r + 1] != 0.0) continue;
+    const int64_t R = r / B;
+    for (int64_t J = s.G.FirstBlock(R); J <= R; ++J) std::fill_n(s.Row(R, J, r % B), B, 0.0);
+    for (int64_t J : s.below[R]) std::fill_n(s.Row(R, J, r % B), B, 0.0);
+    s.Row(R, R, r % B)[r % B] = 1.0;
+    s.q[r] = 0.0;
+  }
+}
+
+// A −0 load of a row whose envelope begins at block K: what the
+// zero-multiplier steps before block K made of it.
+void EnterEnvelope(System& s, int64_t I) {
+  if (!s.loadZeroTurns) return;
+  for (int64_t r = I * B; r < I * B + s.Rows(I); ++r) {
+    if (s.q[r] == 0) s.q[r] = 0.0;
+  }
+}
+
+// ---------------------------------------------------- blocked elimination
+
+// The steps of block K within the diagonal block. False at a zero pivot.
+bool EliminateDiagonal(System& s, int64_t K) {
+  double* D = s.G.BlockAt(K, K);
+  for (int64_t k = 0; k < s.Steps(K); ++k) {
+    const double pivot = D[k * B + k];
+    if (pivot == 0) return false;
+    for (int64_t i = k + 1; i < s.Rows(K); ++i) {
+      double* di = D + i * B;
+      const double f = di[k] / pivot;
+      di[k] = f;
+      for (int64_t j = k + 1; j < B; ++j) di[j] = di[j] - f * D[k * B + j];
+    }
+  }
+  return true;
+}
+
+// The steps of block K on the block (K, J) right of the diagonal block.
+void EliminateRight(System& s, int64_t K, int64_t J) {
+  const double* D = s.G.BlockAt(K, K);
+  double* U = s.G.BlockAt(K, J);
+  for (int64_t k = 0; k < s.Steps(K); ++k) {
+    for (int64_t i = k + 1; i < s.Rows(K); ++i) {
+      const double f = D[i * B + k];
+      for (int64_t j = 0; j < B; ++j) U[i * B + j] = U[i * B + j] - f * U[k * B + j];
+    }
+  }
+}
+
+// The steps of block K on the block (I, K) below the diagonal block: the
+// multipliers of its rows, each row on its own.
+void EliminateBelow(System& s, int64_t K, int64_t I) {
+  const double* D = s.G.BlockAt(K, K);
+  double* L = s.G.BlockAt(I, K);
+  for (int64_t i = 0; i < s.Rows(I); ++i) {
+    double* li = L + i * B;
+    for (int64_t k = 0; k < s.Steps(K); ++k) {
+      const double f = li[k] / D[k * B + k];
+      li[k] = f;
+      for (int64_t j = k + 1; j < B; ++j) li[j] = li[j] - f * D[k * B + j];
+    }
+  }
+}
+
+// The load steps of block K: first within the block, where each load is
+// final before it is used, then for the rows of the blocks below.
+void EliminateLoadsOfDiagonal(System& s, int64_t K) {
+  const double* D = s.G.BlockAt(K, K);
+  double* q = s.q + K * B;
+  if (s.G.FirstBlock(K) == K) EnterEnvelope(s, K);
+  bool turns = s.loadZeroTurns;
+  for (int64_t k = 0; k < s.Steps(K); ++k) {
+    turns = turns || std::signbit(D[k * B + k]) != std::signbit(q[k]);
+    for (int64_t i = k + 1; i < s.Rows(K); ++i) q[i] = q[i] - D[i * B + k] * q[k];
+  }
+  for (int64_t I : s.below[K]) {
+    if (s.G.FirstBlock(I) == K) EnterEnvelope(s, I);
+  }
+  s.loadZeroTurns = turns;
+}
+
+void EliminateLoadsBelow(System& s, int64_t K, int64_t I) {
+  const double* L = s.G.BlockAt(I, K);
+  const double* qk = s.q + K * B;
+  for (int64_t i = 0; i < s.Rows(I); ++i) {
+    double& qi = s.q[I * B + i];
+    for (int64_t k = 0; k < s.Steps(K); ++k) qi = qi - L[i * B + k] * qk[k];
+  }
+}
+
+// Each thread of the elimination does its arithmetic in the default
+// floating-point environment, whatever it held before, and says whether it
+// met a fault.
+class ThreadEnvironment {
+ public:
+  ThreadEnvironment() {
+    std::fegetenv(&saved_);
+    std::fesetenv(FE_DFL_ENV);
+  }
+  ~ThreadEnvironment() { std::fesetenv(&saved_); }
+
+ private:
+  std::fenv_t saved_;
+};
+
+// Eliminates with blocks from, …, to − 1 as pivot blocks. Gives the first
+// of them in which a step met a fault, or −1 when none did. The work of a
+// block is shared by the threads: the blocks right of and below the
+// diagonal block, then the loads and the blocks of the rest of the matrix.
+int64_t EliminateBlocks(System& s, int64_t from, int64_t to) {
+  const SubtractBlockProduct subtract = ChosenBlockProductKernel().run;
+  // Written only with the block being worked on, and read after a barrier
+  // against that block, so every thread stops after the same block.
+  std::atomic<int64_t> faulty = -1;
+#pragma omp parallel if (to - from > 2)
+  {
+    ThreadEnvironment environment;
+    for (int64_t K = from; K < to; ++K) {
+      const std::vector<int64_t>& below = s.below[K];
+      const int64_t count = static_cast<int64_t>(below.size());
+#pragma omp single
+      {
+        if (!EliminateDiagonal(s, K)) faulty = K;
+      }
+      if (faulty == K) break;
+
+#pragma omp for schedule(dynamic, 1)
+      for (int64_t p = 0; p < 2 * count; ++p) {
+        if (p < count) EliminateRight(s, K, below[p]);
+        else EliminateBelow(s, K, below[p - count]);
+      }
+
+#pragma omp single
+      EliminateLoadsOfDiagonal(s, K);
+
+      // Each block (I, J) of the rest, and the loads of each block row I.
+      // Row r of C takes the products from step rowFirst[r] on, column c
+      // from columnFirst[c] on: the first columns of their envelopes,
+      // counted from the block's first step.
+#pragma omp for schedule(dynamic, 1)
+      for (int64_t p = 0; p < count * (count + 1); ++p) {
+        const int64_t I = below[p / (count + 1)];
+        if (p % (count + 1) == count) {
+          EliminateLoadsBelow(s, K, I);
+          continue;
+        }
+        const int64_t J = below[p % (count + 1)];
+        int64_t rowFirst[B], columnFirst[B];
+        for (int64_t r = 0; r < B; ++r) {
+          rowFirst[r] = s.G.FirstColumn(I * B + r) - K * B;
+          columnFirst[r] = s.G.FirstColumn(J * B + r) - K * B;
+        }
+        subtract(s.G.BlockAt(I, J), s.G.BlockAt(I, K), s.G.BlockAt(K, J), s.Steps(K), rowFirst, columnFirst);
+      }
+
+      if (FloatFaultRaised()) faulty = K;
+#pragma omp barrier
+      if (faulty == K) break;
+    }
+  }
+  return faulty;
+}
+
+// ------------------------------------------------------ the plain order
+
+// Eliminates in the plain order, one step after another and one row after
+// another, from the first step of block `from` on, and raises the first
+// fault there as soon as it happens.
+void EliminateInOrder(System& s, const ModelStore& store, int64_t from) {
+  for (int64_t K = from; K < s.Blocks(); ++K) {
+    const std::vector<int64_t>& below = s.below[K];
+    double* D = s.G.BlockAt(K, K);
+    if (s.G.FirstBlock(K) == K) EnterEnvelope(s, K);
+    for (int64_t I : below) {
+      if (s.G.FirstBlock(I) == K) EnterEnvelope(s, I);
+    }
+    for (int64_t k = 0; k < s.Steps(K); ++k) {
+      const int64_t pivotRow = K * B + k;
+      const double pivot = D[k * B + k];
+      if (pivot == 0) {
+        RaiseDivisionFault(s.G(pivotRow + 2, pivotRow + 1), ZeroPivotDetail(store, pivotRow + 1));
+      }
+      s.loadZeroTurns = s.loadZeroTurns || std::signbit(pivot) != std::signbit(s.q[pivotRow]);
+      // Row i of block I: its entries in block column K, then in the blocks
+      // right of K.
+      auto eliminate = [&](int64_t I, int64_t i) {
+        double* li = s.Row(I, K, i);
+        const double f = li[k] / pivot;
+        li[k] = f;
+        for (int64_t j = k + 1; j < B; ++j) li[j] = li[j] - f * D[k * B + j];
+        for (int64_t J : below) {
+          double* gi = s.Row(I, J, i);
+          const double* gk = s.Row(K, J, k);
+          for (int64_t j = 0; j < B; ++j) gi[j] = gi[j] - f * gk[j];
+        }
+        const int64_t row = I * B + i;
+        s.q[row] = s.q[row] - f * s.q[pivotRow];
+        if (FloatFaultRaised()) RaiseFloatFault(EliminationDetail(pivotRow + 1, row + 1));
+      };
+      for (int64_t i = k + 1; i < s.Rows(K); ++i) eliminate(K, i);
+      for (int64_t I : below) {
+        for (int64_t i = 0; i < s.Rows(I); ++i) eliminate(I, i);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------- back substitution
+
+// Each term is divided by the pivot on its own before it is added: that
+// order defines the displacements to the last bit, so it stays, though one
+// division after the sum would be cheaper. The terms of a block are worked
+// out together, and summed in order.
+void SubstituteBack(System& s, std::vector<double>& x) {
+  const int64_t n = s.n;
+  auto check = [&](int64_t r) {
+    if (FloatFaultRaised()) RaiseFloatFault(DisplacementDetail(r + 1));
+  };
+  double terms[B];
+  for (int64_t r = n - 1; r >= 0; --r) {
+    const int64_t R = r / B, i = r % B;
+    const double* gr = s.Row(R, R, i);
+    const double pivot = gr[i];
+    double sum = 0;
+    auto add = [&](const double* g, const double* xs, int64_t from, int64_t to) {
+      for (int64_t j = from; j < to; ++j) terms[j] = (g[j] * xs[j]) / pivot;
+      for (int64_t j = from; j < to; ++j) sum = sum + terms[j];
+    };
+    add(gr, x.data() + R * B, i + 1, s.Rows(R));
+    for (int64_t J : s.below[R]) add(s.Row(R, J, i), x.data() + J * B, 0, s.Rows(J));
+    x[r] = s.q[r] / pivot - sum;
+    check(r);
+  }
+}
+
+}  // namespace
 
 std::string ZeroPivotDetail(const ModelStore& store, int64_t e) {
   const int64_t node = (e + 2) / 3;
@@ -27,150 +327,73 @@ std::string ZeroPivotDetail(const ModelStore& store, int64_t e) {
          " and it is not fixed";
 }
 
-// Row i of the elimination: gi[j] = gi[j] − f·gk[j] for j = from … n. The
-// rows never overlap and each entry is worked out on its own, a product
-// then a difference, each rounded to double, so the compiler may do several
-// at once, in registers of any width, without changing a bit. On x86-64 the
-// loop is also built for AVX2 and the wider version is picked at start-up
-// where the processor has it; neither version fuses the multiply and the
-// subtraction.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void SubtractRow(double* __restrict gi, const double* __restrict gk, double f, int64_t from, int64_t n) {
-  for (int64_t j = from; j <= n; ++j) gi[j] = gi[j] - f * gk[j];
+std::string EliminationDetail(int64_t k, int64_t i) {
+  return "the elimination of equation " + std::to_string(k) + " (" + DegreeOfFreedom(k) + ") from equation " +
+         std::to_string(i) + " (" + DegreeOfFreedom(i) + ") goes beyond the range of doubles: the structure is "
+         "nearly a mechanism";
 }
 
-// The solver proper. With `withinProfile` it leaves out the steps that can
-// only subtract a zero, and never reads the parts of the matrix that are
-// known to be zero:
-// - a row's entries to the left of the first column in which its node
-//   shares a bar (its own node included), since assembly puts nothing there
-//   and elimination writes only to the right of a row's first nonzero entry;
-// - the row update of a row whose multiplier is zero;
-// - the columns past the last nonzero entry of the pivot row (a grillage's
-//   matrix is banded, so that is most of them), and likewise the
-//   back-substitution terms of those columns.
-// Leaving them out changes no bit. The matrix never holds a −0 (it starts
-// at +0, supports write +0 and 1, and x − y or x + y gives −0 only when x is
-// −0 already), and never an infinity (an overflow stops the run), so
-// g − f·0 and g − 0·h are g, a multiplier of a zero entry is 0/pivot, and
-// the running sum s + (0·x)/p is s. The load step is taken for every row all
-// the same, since a −0 load does change under it. Without `withinProfile`
-// every step is taken.
-void Solve(ModelStore& store, bool withinProfile) {
+std::string DisplacementDetail(int64_t r) {
+  return "the displacement of equation " + std::to_string(r) + " (" + DegreeOfFreedom(r) +
+         ") goes beyond the range of doubles: the structure is nearly a mechanism";
+}
+
+namespace {
+
+// The checks SolveDisplacements makes of the store, and the loads as they
+// come in, to start again from.
+std::vector<double> CheckedLoads(const ModelStore& store) {
   const int64_t n = EquationCount(store);
-  if (n <= 0) return;
-  Matrix& G = store.GlobalStiffness;
-  Matrix& q = store.NodalLoads;
+  const Matrix& loads = store.NodalLoads;
   const Matrix& code = store.NodalRestraints;
-  if (G.Rows() != n || G.Cols() != n || q.Rows() * q.Cols() < n || code.Rows() * code.Cols() < n) {
+  if (store.GlobalStiffness.Order() != n || loads.Rows() * loads.Cols() < n || code.Rows() * code.Cols() < n) {
     throw std::logic_error("SolveDisplacements: the stiffness matrix, loads or restraints do not fit the node count");
   }
-  FloatEnvironment environment;
+  std::vector<double> copy(static_cast<std::size_t>(n));
+  for (int64_t e = 1; e <= n; ++e) copy[e - 1] = loads[e];
+  return copy;
+}
 
-  // first[r] .. end[r]: the columns in which row r can hold anything but
-  // zero, from the nodes that share a bar with row r's node.
-  std::vector<int64_t> first(static_cast<std::size_t>(n) + 1, 1);
-  std::vector<int64_t> end(static_cast<std::size_t>(n) + 1, n);
-  if (withinProfile) {
-    std::vector<int64_t> lowest(static_cast<std::size_t>(store.NodeCount) + 1);
-    std::vector<int64_t> highest(static_cast<std::size_t>(store.NodeCount) + 1);
-    for (int32_t a = 1; a <= store.NodeCount; ++a) lowest[a] = highest[a] = a;
-    for (int32_t b = 1; b <= store.BarCount; ++b) {
-      const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
-      lowest[i] = std::min<int64_t>(lowest[i], j);
-      highest[i] = std::max<int64_t>(highest[i], j);
-      lowest[j] = std::min<int64_t>(lowest[j], i);
-      highest[j] = std::max<int64_t>(highest[j], i);
-    }
-    for (int64_t r = 1; r <= n; ++r) {
-      const int64_t node = (r + 2) / 3;
-      first[r] = 3 * lowest[node] - 2;
-      end[r] = 3 * highest[node];
-    }
-  }
-
-  // A fixed degree of freedom becomes a row of the identity with a zero
-  // load. Its column is left as it is: it still couples it to the other
-  // equations, harmlessly, since its displacement comes out as zero.
-  for (int64_t r = 1; r <= n; ++r) {
-    if (code[r] != 0.0) continue;
-    double* row = G.Row(r);
-    for (int64_t c = first[r]; c <= end[r]; ++c) row[c] = 0.0;
-    row[r] = 1.0;
-    q[r] = 0.0;
-    if (withinProfile) first[r] = end[r] = r;
-  }
-
-  // Forward elimination in natural order, without pivoting. An exactly zero
-  // pivot stops the run at the first division by it, the multiplier of the
-  // next row, and that row's entry decides between 0/0 and x/0.
-  // last[k] is the last column of pivot row k that is not zero, sought
-  // from end[k], which grows as rows are updated; the row no longer changes
-  // once it has been the pivot row.
-  std::vector<int64_t> last(static_cast<std::size_t>(n) + 1, n);
-  for (int64_t k = 1; k <= n - 1; ++k) {
-    const double* gk = G.Row(k);
-    const double pivot = gk[k];
-    if (pivot == 0) RaiseDivisionFault(G(k + 1, k), ZeroPivotDetail(store, k));
-    if (withinProfile) {
-      last[k] = end[k];
-      while (last[k] > k && gk[last[k]] == 0) --last[k];
-    }
-    const double zeroMultiplier = 0.0 / pivot;
-    for (int64_t i = k + 1; i <= n; ++i) {
-      if (first[i] > k) {
-        q[i] = q[i] - zeroMultiplier * q[k];
-        continue;
-      }
-      double* gi = G.Row(i);
-      const double f = gi[k] / pivot;
-      gi[k] = 0;
-      if (f != 0 || !withinProfile) {
-        SubtractRow(gi, gk, f, k + 1, last[k]);
-        end[i] = std::max(end[i], last[k]);
-      }
-      q[i] = q[i] - f * q[k];
-      if (FloatFaultRaised()) {
-        RaiseFloatFault("the elimination of equation " + std::to_string(k) + " (" + DegreeOfFreedom(k) +
-                        ") from equation " + std::to_string(i) + " (" + DegreeOfFreedom(i) +
-                        ") goes beyond the range of doubles: the structure is nearly a mechanism");
-      }
-    }
-  }
-
-  // Back substitution. Each term is divided by the pivot on its own before
-  // it is added: that order defines the displacements to the last bit, so it
-  // stays, though one division after the sum would be cheaper. The last
-  // pivot is the one the elimination never divides by.
-  std::vector<double> x(static_cast<std::size_t>(n) + 1);
-  auto checkDisplacement = [&](int64_t r) {
-    if (FloatFaultRaised()) {
-      RaiseFloatFault("the displacement of equation " + std::to_string(r) + " (" + DegreeOfFreedom(r) +
-                      ") goes beyond the range of doubles: the structure is nearly a mechanism");
-    }
-  };
-  if (G(n, n) == 0) RaiseDivisionFault(q[n], ZeroPivotDetail(store, n));
-  x[n] = q[n] / G(n, n);
-  checkDisplacement(n);
-  for (int64_t r = n - 1; r >= 1; --r) {
-    const double* gr = G.Row(r);
-    const double pivot = gr[r];
-    double s = 0;
-    for (int64_t j = r + 1; j <= last[r]; ++j) s = s + (gr[j] * x[j]) / pivot;
-    x[r] = q[r] / pivot - s;
-    checkDisplacement(r);
-  }
-
+// From the eliminated system to the displacements in the store.
+void Finish(System& s, ModelStore& store) {
+  const int64_t n = s.n;
+  // The last pivot is the one the elimination never divides by.
+  if (store.GlobalStiffness(n, n) == 0) RaiseDivisionFault(s.q[n - 1], ZeroPivotDetail(store, n));
+  std::vector<double> x(static_cast<std::size_t>(s.Blocks() * B), 0.0);
+  SubstituteBack(s, x);
   store.Displacements.Resize(n);
-  for (int64_t r = 1; r <= n; ++r) store.Displacements[r] = x[r];
+  for (int64_t r = 1; r <= n; ++r) store.Displacements[r] = x[r - 1];
 }
 
 }  // namespace
 
-void SolveDisplacements(ModelStore& store) { Solve(store, true); }
+void SolveDisplacements(ModelStore& store) {
+  if (EquationCount(store) <= 0) return;
+  const std::vector<double> loads = CheckedLoads(store);
+  FloatEnvironment environment;
+  System s(store);
+  ImposeSupports(s, store.NodalRestraints);
+  const int64_t faulty = EliminateBlocks(s, 0, s.Blocks());
+  if (faulty >= 0) {
+    // The same steps again up to the faulty block, then in the plain order.
+    AssembleStiffness(store);
+    std::copy(loads.begin(), loads.end(), s.q);
+    s.loadZeroTurns = false;
+    ImposeSupports(s, store.NodalRestraints);
+    EliminateBlocks(s, 0, faulty);
+    EliminateInOrder(s, store, faulty);
+  }
+  Finish(s, store);
+}
 
-void SolveDisplacementsDense(ModelStore& store) { Solve(store, false); }
+void SolveDisplacementsInOrder(ModelStore& store) {
+  if (EquationCount(store) <= 0) return;
+  CheckedLoads(store);
+  FloatEnvironment environment;
+  System s(store);
+  ImposeSupports(s, store.NodalRestraints);
+  EliminateInOrder(s, store, 0);
+  Finish(s, store);
+}
 
 }  // namespace lorvana

@@ -60,6 +60,9 @@ std::string Gigabytes(double bytes) {
   return text;
 }
 
+// Leaves room for everything else the process and the system need.
+double UsableBytes() { return AvailableBytes() * 0.9; }
+
 }  // namespace
 
 void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount) {
@@ -67,20 +70,30 @@ void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount
   double nodes = nodeCount > 0 ? static_cast<double>(nodeCount) : 0.0;
   double bars = barCount > 0 ? static_cast<double>(barCount) : 0.0;
   double equations = 3.0 * nodes;
-  std::string order = std::to_string(static_cast<int64_t>(equations));
+  // Every row of the stiffness matrix holds at least its diagonal block.
+  double stiffness = equations * ProfileMatrix::Block * sizeof(double);
   double bytes = properties * sizeof(SectionRecord)
                + nodes * (2 + 3 + 3) * sizeof(double)            // coordinates, loads, restraints
                + equations * sizeof(double)                      // displacements
-               + equations * equations * sizeof(double)          // global stiffness
+               + stiffness
                + bars * (2 * sizeof(int32_t) + sizeof(BarData) + 6 * sizeof(double));
-  // Leave room for everything else the process and the system need.
-  double available = AvailableBytes() * 0.9;
+  double available = UsableBytes();
   if (bytes <= available) return;
   throw EModelError("The model is too large for this computer's memory: its tables need " + Gigabytes(bytes) +
                         ", but only " + Gigabytes(available) + " is free",
                     Counted(propertyCount, "property", "properties") + ", " + Counted(nodeCount, "node", "nodes") +
-                        " and " + Counted(barCount, "bar", "bars") + "; the global stiffness matrix alone holds " +
-                        order + " x " + order + " numbers");
+                        " and " + Counted(barCount, "bar", "bars") + "; the global stiffness matrix alone takes " +
+                        Gigabytes(stiffness) + " or more");
+}
+
+void RequireMemoryForStiffness(int64_t equations, double bytes) {
+  double available = UsableBytes();
+  if (bytes <= available) return;
+  throw EModelError("The model is too large for this computer's memory: its stiffness matrix needs " +
+                        Gigabytes(bytes) + ", but only " + Gigabytes(available) + " is free",
+                    std::to_string(equations) +
+                        " equations; numbering the nodes so that the nodes joined by a bar have numbers close "
+                        "together makes the matrix smaller");
 }
 
 }  // namespace lorvana

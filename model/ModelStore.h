@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/ProfileMatrix.h"
+
 namespace lorvana {
 
 inline constexpr int32_t MaxNodes = 2000;
@@ -97,7 +99,7 @@ struct ModelStore {
   Matrix NodalLoads;       // nodes × 3: moment about X, moment about Y, force along Z
   Matrix NodalRestraints;  // nodes × 3: 0 (or -0) fixes the degree of freedom, anything else frees it
 
-  Matrix GlobalStiffness;  // equations × equations, equations = 3·NodeCount
+  ProfileMatrix GlobalStiffness;  // equations × equations, equations = 3·NodeCount
   Table<double> Displacements;
   Matrix EndForces;        // bars × 6: torsion, bending about y, shear along z, at the start then the end node
 };
@@ -106,10 +108,12 @@ struct ModelStore {
 // 3n (translation along Z).
 inline int64_t EquationCount(const ModelStore& store) { return 3 * int64_t{store.NodeCount}; }
 
-// Raises EModelError when the tables of a model of this size, the global
-// stiffness matrix included, would not fit in the memory this machine has
-// free: such a model fails at once with a clear message instead of being
-// killed part-way by the system.
+// Raise EModelError when a model would not fit in the memory this machine
+// has free, so that it fails at once with a clear message instead of being
+// killed part-way by the system. The reader asks for the tables of the
+// counts, with the least a stiffness matrix of that order can take; the
+// assembly asks again for the matrix itself once the bars give its profile.
 void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount);
+void RequireMemoryForStiffness(int64_t equations, double bytes);
 
 }  // namespace lorvana

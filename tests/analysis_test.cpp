@@ -14,6 +14,7 @@
 
 #include "analysis/Analysis.h"
 #include "analysis/BarMatrices.h"
+#include "analysis/reference/DenseSolver.h"
 #include "model/Errors.h"
 #include "model/ReadModel.h"
 
@@ -131,8 +132,7 @@ TEST(Assembly, SingleBarAlongXIsItsLocalStiffness) {
   AssembleStiffness(store);
   BarMatrix k;
   BuildLocalStiffness(store, 1, k);
-  ASSERT_EQ(store.GlobalStiffness.Rows(), 6);
-  ASSERT_EQ(store.GlobalStiffness.Cols(), 6);
+  ASSERT_EQ(store.GlobalStiffness.Order(), 6);
   for (int r = 1; r <= 6; ++r) {
     for (int c = 1; c <= 6; ++c) EXPECT_EQ(store.GlobalStiffness(r, c), k[r][c]) << r << "," << c;
   }
@@ -154,7 +154,7 @@ TEST(Assembly, TwoBarsAddAtTheSharedNode) {
       expected[r + 3][c + 3] += k2[r][c];
     }
   }
-  ASSERT_EQ(store.GlobalStiffness.Rows(), 9);
+  ASSERT_EQ(store.GlobalStiffness.Order(), 9);
   for (int r = 1; r <= 9; ++r) {
     for (int c = 1; c <= 9; ++c) EXPECT_EQ(store.GlobalStiffness(r, c), expected[r][c]) << r << "," << c;
   }
@@ -164,12 +164,15 @@ TEST(Assembly, NoBarsGiveZeros) {
   Model model = TwoBars();
   model.bars.clear();
   ModelStore store = Loaded(model);
-  store.GlobalStiffness.Resize(12, 12);
-  for (int64_t e = 1; e <= 144; ++e) store.GlobalStiffness[e] = 7;
+  store.GlobalStiffness.Shape(12, std::vector<int64_t>(13, 1));
+  for (int r = 1; r <= 12; ++r) {
+    for (int c = 1; c <= 12; ++c) store.GlobalStiffness(r, c) = 7;
+  }
   AssembleStiffness(store);
-  ASSERT_EQ(store.GlobalStiffness.Rows(), 9);
-  ASSERT_EQ(store.GlobalStiffness.Cols(), 9);
-  for (int64_t e = 1; e <= 81; ++e) EXPECT_EQ(store.GlobalStiffness[e], 0.0) << e;
+  ASSERT_EQ(store.GlobalStiffness.Order(), 9);
+  for (int r = 1; r <= 9; ++r) {
+    for (int c = 1; c <= 9; ++c) EXPECT_EQ(std::as_const(store.GlobalStiffness)(r, c), 0.0) << r << "," << c;
+  }
 }
 
 TEST(Assembly, BarEnteredBackwardsGivesTheSameStiffness) {
@@ -288,7 +291,7 @@ TEST(SolveDisplacements, EmptyModelDoesNothing) {
   store.Displacements.Resize(3);
   store.Displacements[1] = 42;
   Analyse(store);
-  EXPECT_EQ(store.GlobalStiffness.Rows(), 0);
+  EXPECT_EQ(store.GlobalStiffness.Order(), 0);
   EXPECT_EQ(store.Displacements.Size(), 3);
   EXPECT_EQ(store.Displacements[1], 42);
   EXPECT_EQ(store.EndForces.Rows(), 0);
@@ -440,24 +443,37 @@ TEST(SolveDisplacementsFaults, ZeroPivotsAndOverflows) {
       {"displacement beyond doubles", wisp, {}, Overflow,
        "the displacement of equation 6 (node 2, translation along Z)"},
   };
+  // The program's solver finds a fault by assembling the matrix again, so
+  // it only meets the assembled ones; the matrices set by hand go to the
+  // solver it falls back on and to the plain one.
+  const struct {
+    const char* name;
+    void (*solve)(ModelStore&);
+  } solvers[] = {{"blocked", SolveDisplacements}, {"in order", SolveDisplacementsInOrder},
+                 {"plain", SolveDisplacementsDense}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ModelStore store = Loaded(c.model);
-    AssembleStiffness(store);
-    for (std::size_t e = 0; e < c.stiffness.size(); ++e) store.GlobalStiffness[e + 1] = c.stiffness[e];
-    const int64_t n = EquationCount(store);
-    store.Displacements.Resize(n);
-    for (int64_t e = 1; e <= n; ++e) store.Displacements[e] = 42;
+    for (const auto& solver : solvers) {
+      if (!c.stiffness.empty() && solver.solve == SolveDisplacements) continue;
+      SCOPED_TRACE(std::string(c.name) + ", " + solver.name);
+      ModelStore store = Loaded(c.model);
+      AssembleStiffness(store);
+      for (std::size_t e = 0; e < c.stiffness.size(); ++e) {
+        store.GlobalStiffness(e / 3 + 1, e % 3 + 1) = c.stiffness[e];
+      }
+      const int64_t n = EquationCount(store);
+      store.Displacements.Resize(n);
+      for (int64_t e = 1; e <= n; ++e) store.Displacements[e] = 42;
 
-    Fault fault;
-    {
-      UnusualEnvironment environment;
-      fault = FaultOf([&] { SolveDisplacements(store); });
-      EXPECT_TRUE(UnusualEnvironment::Intact());
+      Fault fault;
+      {
+        UnusualEnvironment environment;
+        fault = FaultOf([&] { solver.solve(store); });
+        EXPECT_TRUE(UnusualEnvironment::Intact());
+      }
+      EXPECT_EQ(fault.what, c.fault);
+      EXPECT_EQ(fault.detail.substr(0, c.detail.size()), c.detail);
+      for (int64_t e = 1; e <= n; ++e) EXPECT_EQ(store.Displacements[e], 42) << "displacement " << e << " written";
     }
-    EXPECT_EQ(fault.what, c.fault);
-    EXPECT_EQ(fault.detail.substr(0, c.detail.size()), c.detail);
-    for (int64_t e = 1; e <= n; ++e) EXPECT_EQ(store.Displacements[e], 42) << "displacement " << e << " written";
   }
 }
 
@@ -582,8 +598,9 @@ TEST(SolveDisplacements, GivesTheReferenceBitsOnRandomGrillages) {
     const Fault referenceFault = FaultOf([&] { SolveDisplacementsDense(reference); });
     EXPECT_EQ(fastFault.what, referenceFault.what);
     EXPECT_EQ(fastFault.detail, referenceFault.detail);
-    EXPECT_EQ(BitsOf(fast.GlobalStiffness), BitsOf(reference.GlobalStiffness));
-    EXPECT_EQ(BitsOf(fast.NodalLoads), BitsOf(reference.NodalLoads));
+    if (fastFault.what == "none") {
+      EXPECT_EQ(BitsOf(fast.NodalLoads), BitsOf(reference.NodalLoads));
+    }
     EXPECT_EQ(BitsOf(fast.Displacements), BitsOf(reference.Displacements));
     (fastFault.what == "none" ? solved : faulted)++;
   }

@@ -236,7 +236,7 @@ TEST(ReadModel, FailureLeavesWhatWasReadAndSaysWhere) {
 
 TEST(ReadModel, ModelTooLargeForMemoryIsRefusedAtOnce) {
   const std::string texts[] = {"1\n1 1 1 1\n2000000000 1\n", "2000000000\n", "0\n1 2000000000\n",
-                               "1\n1 1 1 1\n1000000 0\n"};
+                               "1\n1 1 1 1\n30000000 0\n"};
   for (const std::string& text : texts) {
     try {
       ReadText(text);

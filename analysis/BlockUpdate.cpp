@@ -1,0 +1,115 @@
+#include "analysis/BlockUpdate.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/ProfileMatrix.h"
+
+namespace lorvana {
+
+namespace {
+
+constexpr int64_t B = ProfileMatrix::Block;
+
+// The kernels work on short vectors of doubles. Each lane of a vector
+// product or difference is one IEEE double operation, rounded on its own,
+// and the build never fuses a multiply with the subtraction that follows,
+// so a lane gives the bits the scalar c = c − a·u gives.
+typedef double Vector8 __attribute__((vector_size(64)));
+typedef double Vector4 __attribute__((vector_size(32)));
+typedef double Vector2 __attribute__((vector_size(16)));
+
+// A tile of Rows × Vectors·width entries of C, held in registers while the
+// products for k = kLow … kHigh − 1 are subtracted from it in turn; each
+// entry is loaded and stored once.
+template <typename V, int Rows, int Vectors>
+inline __attribute__((always_inline)) void SubtractTile(double* C, const double* A, const double* U, int64_t kLow,
+                                                        int64_t kHigh) {
+  constexpr int Width = sizeof(V) / sizeof(double);
+  V c[Rows][Vectors];
+  for (int r = 0; r < Rows; ++r) {
+    for (int v = 0; v < Vectors; ++v) std::memcpy(&c[r][v], C + r * B + v * Width, sizeof(V));
+  }
+  for (int64_t k = kLow; k < kHigh; ++k) {
+    V u[Vectors];
+    for (int v = 0; v < Vectors; ++v) std::memcpy(&u[v], U + k * B + v * Width, sizeof(V));
+    for (int r = 0; r < Rows; ++r) {
+      const double a = A[r * B + k];
+      for (int v = 0; v < Vectors; ++v) c[r][v] = c[r][v] - a * u[v];
+    }
+  }
+  for (int r = 0; r < Rows; ++r) {
+    for (int v = 0; v < Vectors; ++v) std::memcpy(C + r * B + v * Width, &c[r][v], sizeof(V));
+  }
+}
+
+// The block in tiles. A tile starts its k loop at the first step in which
+// one of its rows of A and one of its columns of U can both be nonzero:
+// before it every product has a zero factor, and c − (±0) is c, since no
+// entry of the matrix is ever −0.
+template <typename V, int Rows, int Vectors>
+inline __attribute__((always_inline)) void SubtractInTiles(double* C, const double* A, const double* U,
+                                                           int64_t steps, const int64_t* rowFirst,
+                                                           const int64_t* columnFirst) {
+  constexpr int64_t Columns = Vectors * static_cast<int64_t>(sizeof(V) / sizeof(double));
+  static_assert(B % Rows == 0 && B % Columns == 0);
+  int64_t columnStart[B / Columns];
+  for (int64_t c0 = 0; c0 < B; c0 += Columns) {
+    columnStart[c0 / Columns] = *std::min_element(columnFirst + c0, columnFirst + c0 + Columns);
+  }
+  for (int64_t r0 = 0; r0 < B; r0 += Rows) {
+    const int64_t rowStart = *std::min_element(rowFirst + r0, rowFirst + r0 + Rows);
+    for (int64_t c0 = 0; c0 < B; c0 += Columns) {
+      const int64_t kLow = std::max<int64_t>({0, rowStart, columnStart[c0 / Columns]});
+      if (kLow < steps) SubtractTile<V, Rows, Vectors>(C + r0 * B + c0, A + r0 * B, U + c0, kLow, steps);
+    }
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// 8 rows × 16 columns: 16 of the 32 vector registers hold the tile.
+__attribute__((target("avx512f"))) void SubtractAvx512(double* C, const double* A, const double* U, int64_t steps,
+                                                       const int64_t* rowFirst, const int64_t* columnFirst) {
+  SubtractInTiles<Vector8, 8, 2>(C, A, U, steps, rowFirst, columnFirst);
+}
+
+// 4 rows × 8 columns: 8 of the 16 vector registers hold the tile.
+__attribute__((target("avx2"))) void SubtractAvx2(double* C, const double* A, const double* U, int64_t steps,
+                                                  const int64_t* rowFirst, const int64_t* columnFirst) {
+  SubtractInTiles<Vector4, 4, 2>(C, A, U, steps, rowFirst, columnFirst);
+}
+#endif
+
+void SubtractPortable(double* C, const double* A, const double* U, int64_t steps, const int64_t* rowFirst,
+                      const int64_t* columnFirst) {
+  SubtractInTiles<Vector2, 4, 4>(C, A, U, steps, rowFirst, columnFirst);
+}
+
+BlockProductKernel Pick() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return {"AVX-512", SubtractAvx512};
+  if (__builtin_cpu_supports("avx2")) return {"AVX2", SubtractAvx2};
+#endif
+  return {"portable", SubtractPortable};
+}
+
+}  // namespace
+
+const BlockProductKernel& ChosenBlockProductKernel() {
+  static const BlockProductKernel chosen = Pick();
+  return chosen;
+}
+
+std::vector<BlockProductKernel> BlockProductKernels() {
+  std::vector<BlockProductKernel> kernels;
+#if defined(__x86_64__) && defined(__GNUC__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) kernels.push_back({"AVX-512", SubtractAvx512});
+  if (__builtin_cpu_supports("avx2")) kernels.push_back({"AVX2", SubtractAvx2});
+#endif
+  kernels.push_back({"portable", SubtractPortable});
+  return kernels;
+}
+
+}  // namespace lorvana

@@ -1,0 +1,32 @@
+// The inner step of the blocked elimination, where nearly all of a large
+// model's solution time goes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lorvana {
+
+// C = C − A·U for three blocks of the stiffness matrix (Block × Block, row
+// after row): for every entry, c = c − a[k]·u[k] for k = 0 … steps − 1 in
+// turn, the product rounded to double and then the difference, exactly as
+// one row operation of the elimination after another leaves it.
+// rowFirst[r] and columnFirst[c] are the first k at which row r of A and
+// column c of U can be nonzero (they may be negative or past the block);
+// the products before them are left out, which changes no bit.
+using SubtractBlockProduct = void (*)(double* C, const double* A, const double* U, int64_t steps,
+                                      const int64_t* rowFirst, const int64_t* columnFirst);
+
+struct BlockProductKernel {
+  const char* name;  // the instruction set: "AVX-512", "AVX2" or "portable"
+  SubtractBlockProduct run;
+};
+
+// The fastest kernel this processor runs.
+const BlockProductKernel& ChosenBlockProductKernel();
+
+// Every kernel this processor runs, the portable one last; they give the
+// same bits.
+std::vector<BlockProductKernel> BlockProductKernels();
+
+}  // namespace lorvana
