@@ -70,7 +70,7 @@ void AssembleStiffness(ModelStore& store) {
     for (int r = 1; r <= 6; ++r) equation[r] = r <= 3 ? 3 * i - 3 + r : 3 * j - 6 + r;
     for (int r = 1; r <= 6; ++r) {
       for (int c = 1; c <= 6; ++c) {
-        double& g = G(equation[r], equation[c]);
+        double& g = G.At(equation[r], equation[c]);
         g = g + Ke[r][c];
       }
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/Analysis.h"
+#include "analysis/reference/DenseSolver.h"
 
 namespace lorvana {
 namespace {

@@ -100,7 +100,7 @@ double ProfileMatrix::operator()(int64_t r, int64_t c) const {
   return entry ? *entry : 0.0;
 }
 
-double& ProfileMatrix::operator()(int64_t r, int64_t c) {
+double& ProfileMatrix::At(int64_t r, int64_t c) {
   const double* entry = Entry(r - 1, c - 1);
   if (!entry) throw std::out_of_range("ProfileMatrix: entry outside the envelope");
   return *const_cast<double*>(entry);

@@ -40,11 +40,11 @@ class ProfileMatrix {
   void Shape(int64_t order, const std::vector<int64_t>& first);
   int64_t Order() const { return order_; }
 
-  // Entry (r, c), indexed from 1. Outside the envelope an entry is 0 and
-  // cannot be written: Holds tells whether it is inside.
-  bool Holds(int64_t r, int64_t c) const { return Entry(r - 1, c - 1) != nullptr; }
+  // Entry (r, c), indexed from 1; 0 outside the envelope.
   double operator()(int64_t r, int64_t c) const;
-  double& operator()(int64_t r, int64_t c);
+  // The entry to write, which must be inside the envelope: Holds tells.
+  double& At(int64_t r, int64_t c);
+  bool Holds(int64_t r, int64_t c) const { return Entry(r - 1, c - 1) != nullptr; }
 
   // The blocks, indexed from 0. BlockAt gives null for a block outside the
   // envelope.

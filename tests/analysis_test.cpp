@@ -8,7 +8,6 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,76 +15,25 @@
 #include "analysis/BarMatrices.h"
 #include "analysis/reference/DenseSolver.h"
 #include "model/Errors.h"
-#include "model/ReadModel.h"
+#include "tests/models/Models.h"
 
 namespace lorvana {
 namespace {
 
-struct NodeSpec {
-  double x, y;
-  std::array<double, 3> load;  // moment about X, moment about Y, force along Z
-  std::array<double, 3> code;  // restraint codes: 0 fixes
-};
-
-struct BarSpec {
-  int32_t i, j, property;
-};
-
-struct Model {
-  std::vector<SectionRecord> sections;
-  std::vector<NodeSpec> nodes;
-  std::vector<BarSpec> bars;
-};
-
-// Fills the store as the reader would, bar geometry included.
-void Load(ModelStore& store, const Model& model) {
-  store.PropertyCount = static_cast<int32_t>(model.sections.size());
-  store.NodeCount = static_cast<int32_t>(model.nodes.size());
-  store.BarCount = static_cast<int32_t>(model.bars.size());
-  store.SectionProperty.Resize(store.PropertyCount);
-  for (int32_t p = 1; p <= store.PropertyCount; ++p) store.SectionProperty[p] = model.sections[p - 1];
-  store.NodeX.Resize(store.NodeCount);
-  store.NodeY.Resize(store.NodeCount);
-  store.NodalLoads.Resize(store.NodeCount, 3);
-  store.NodalRestraints.Resize(store.NodeCount, 3);
-  for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    const NodeSpec& node = model.nodes[n - 1];
-    store.NodeX[n] = node.x;
-    store.NodeY[n] = node.y;
-    for (int k = 1; k <= 3; ++k) {
-      store.NodalLoads(n, k) = node.load[k - 1];
-      store.NodalRestraints(n, k) = node.code[k - 1];
-    }
-  }
-  store.BarStartNode.Resize(store.BarCount);
-  store.BarEndNode.Resize(store.BarCount);
-  store.BarRecord.Resize(store.BarCount);
-  for (int32_t b = 1; b <= store.BarCount; ++b) {
-    const BarSpec& bar = model.bars[b - 1];
-    store.BarStartNode[b] = bar.i;
-    store.BarEndNode[b] = bar.j;
-    const double xi = store.NodeX[bar.i], yi = store.NodeY[bar.i];
-    const double xj = store.NodeX[bar.j], yj = store.NodeY[bar.j];
-    const double length = BarLength(xi, yi, xj, yj);
-    store.BarRecord[b] = BarData{bar.property, (xj - xi) / length, (yj - yi) / length, length};
-  }
-}
-
-ModelStore Loaded(const Model& model) {
-  ModelStore store;
-  Load(store, model);
-  return store;
-}
+using test::BarSpec;
+using test::Fixed;
+using test::Free;
+using test::Load;
+using test::Loaded;
+using test::Model;
+using test::NodeSpec;
+using test::NoLoad;
 
 void Analyse(ModelStore& store) {
   AssembleStiffness(store);
   SolveDisplacements(store);
   ComputeEndForces(store);
 }
-
-const std::array<double, 3> Free = {1, 1, 1};
-const std::array<double, 3> Fixed = {0, 0, 0};
-const std::array<double, 3> NoLoad = {0, 0, 0};
 
 // Two equal bars of length 4 along X, both far ends fixed, a force P down at
 // the middle node.
@@ -166,12 +114,12 @@ TEST(Assembly, NoBarsGiveZeros) {
   ModelStore store = Loaded(model);
   store.GlobalStiffness.Shape(12, std::vector<int64_t>(13, 1));
   for (int r = 1; r <= 12; ++r) {
-    for (int c = 1; c <= 12; ++c) store.GlobalStiffness(r, c) = 7;
+    for (int c = 1; c <= 12; ++c) store.GlobalStiffness.At(r, c) = 7;
   }
   AssembleStiffness(store);
   ASSERT_EQ(store.GlobalStiffness.Order(), 9);
   for (int r = 1; r <= 9; ++r) {
-    for (int c = 1; c <= 9; ++c) EXPECT_EQ(std::as_const(store.GlobalStiffness)(r, c), 0.0) << r << "," << c;
+    for (int c = 1; c <= 9; ++c) EXPECT_EQ(store.GlobalStiffness(r, c), 0.0) << r << "," << c;
   }
 }
 
@@ -279,7 +227,7 @@ TEST(SolveDisplacements, UncoupledRowsStillTakeTheirStep) {
   Model model = {{}, {{0, 0, {-5, -0.0, 0}, Free}}, {}};
   ModelStore store = Loaded(model);
   AssembleStiffness(store);
-  store.GlobalStiffness(1, 1) = store.GlobalStiffness(2, 2) = store.GlobalStiffness(3, 3) = 1;
+  store.GlobalStiffness.At(1, 1) = store.GlobalStiffness.At(2, 2) = store.GlobalStiffness.At(3, 3) = 1;
   SolveDisplacements(store);
   EXPECT_EQ(store.Displacements[1], -5);
   EXPECT_EQ(store.Displacements[2], 0.0);
@@ -458,7 +406,7 @@ TEST(SolveDisplacementsFaults, ZeroPivotsAndOverflows) {
       ModelStore store = Loaded(c.model);
       AssembleStiffness(store);
       for (std::size_t e = 0; e < c.stiffness.size(); ++e) {
-        store.GlobalStiffness(e / 3 + 1, e % 3 + 1) = c.stiffness[e];
+        store.GlobalStiffness.At(e / 3 + 1, e % 3 + 1) = c.stiffness[e];
       }
       const int64_t n = EquationCount(store);
       store.Displacements.Resize(n);
@@ -519,94 +467,6 @@ TEST(EndForcesFaults, OverflowNamesTheBar) {
   }
   EXPECT_EQ(fault.what, Overflow);
   EXPECT_EQ(fault.detail.substr(0, 25), "the end forces of bar 2 (");
-}
-
-}  // namespace
-}  // namespace lorvana
-
-namespace lorvana {
-namespace {
-
-// ------------------------------------------------- solver against reference
-
-// A grillage of a few panels with everything a real model can hold: skew
-// bars entered either way, nodes numbered in a scrambled order (so the band
-// is ragged), missing bars, sections without torsional stiffness, −0 loads
-// and restraint codes, and now and then a node that nothing holds.
-Model RandomGrillage(std::mt19937& random) {
-  auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
-  auto chance = [&](double p) { return uniform(0, 1) < p; };
-  const int nx = 1 + static_cast<int>(random() % 6), ny = 1 + static_cast<int>(random() % 5);
-  Model model;
-  for (int p = 0; p < 3; ++p) {
-    model.sections.push_back({uniform(1e7, 3e7), uniform(1e-4, 1e-2), uniform(5e6, 1.5e7),
-                              chance(0.2) ? 0.0 : uniform(1e-4, 1e-2)});
-  }
-  std::vector<int32_t> number((nx + 1) * (ny + 1));
-  for (std::size_t k = 0; k < number.size(); ++k) number[k] = static_cast<int32_t>(k + 1);
-  if (chance(0.5)) std::shuffle(number.begin(), number.end(), random);
-  model.nodes.resize(number.size());
-  auto values = [&](std::array<double, 5> choices) {
-    std::array<double, 3> v;
-    for (double& x : v) x = choices[random() % choices.size()];
-    return v;
-  };
-  for (int row = 0; row <= ny; ++row) {
-    for (int col = 0; col <= nx; ++col) {
-      NodeSpec& node = model.nodes[number[row * (nx + 1) + col] - 1];
-      node.x = 3.0 * col + uniform(-0.5, 0.5);
-      node.y = 2.5 * row + uniform(-0.5, 0.5);
-      node.load = values({0.0, -0.0, uniform(-50, 50), uniform(-5, 5), -0.0});
-      node.code = values({0.0, -0.0, 1.0, -1.0, 0.5});
-      if (chance(0.5)) node.code = {1, 1, 1};
-    }
-  }
-  for (int row = 0; row <= ny; ++row) {
-    for (int col = 0; col <= nx; ++col) {
-      const int32_t here = number[row * (nx + 1) + col];
-      auto add = [&](int32_t there) {
-        if (chance(0.1)) return;
-        const int32_t property = 1 + static_cast<int32_t>(random() % 3);
-        model.bars.push_back(chance(0.5) ? BarSpec{here, there, property} : BarSpec{there, here, property});
-      };
-      if (col < nx) add(number[row * (nx + 1) + col + 1]);
-      if (row < ny) add(number[(row + 1) * (nx + 1) + col]);
-      if (col < nx && row < ny && chance(0.2)) add(number[(row + 1) * (nx + 1) + col + 1]);
-    }
-  }
-  // Corners held so that most models can be solved.
-  for (int32_t corner : {number.front(), number.back(), number[nx], number[ny * (nx + 1)]}) {
-    model.nodes[corner - 1].code = Fixed;
-  }
-  if (chance(0.1)) model.nodes.push_back({50, 50, values({0.0, -0.0, 1.0, -1.0, 0.0}), {1, 1, 1}});
-  return model;
-}
-
-TEST(SolveDisplacements, GivesTheReferenceBitsOnRandomGrillages) {
-  // The solver leaves out the steps that only subtract zeros; the reference
-  // takes every one. Everything they leave in the store must agree to the
-  // bit: the eliminated matrix, the reduced loads, the displacements, and
-  // the fault and its message when there is one.
-  std::mt19937 random(20261213);
-  int solved = 0, faulted = 0;
-  for (int trial = 0; trial < 300; ++trial) {
-    SCOPED_TRACE("trial " + std::to_string(trial));
-    ModelStore fast = Loaded(RandomGrillage(random));
-    AssembleStiffness(fast);
-    ModelStore reference = fast;
-    const Fault fastFault = FaultOf([&] { SolveDisplacements(fast); });
-    const Fault referenceFault = FaultOf([&] { SolveDisplacementsDense(reference); });
-    EXPECT_EQ(fastFault.what, referenceFault.what);
-    EXPECT_EQ(fastFault.detail, referenceFault.detail);
-    if (fastFault.what == "none") {
-      EXPECT_EQ(BitsOf(fast.NodalLoads), BitsOf(reference.NodalLoads));
-    }
-    EXPECT_EQ(BitsOf(fast.Displacements), BitsOf(reference.Displacements));
-    (fastFault.what == "none" ? solved : faulted)++;
-  }
-  // Both kinds of outcome must have been tried.
-  EXPECT_GT(solved, 100);
-  EXPECT_GT(faulted, 10);
 }
 
 }  // namespace
