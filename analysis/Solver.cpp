@@ -44,6 +44,8 @@ namespace {
 constexpr int64_t B = ProfileMatrix::Block;
 // The fewest blocks below a diagonal block at which the cores share the work.
 constexpr std::size_t SharedWidth = 4;
+// Steps taken together inside a block: a multiple of the kernel tiles' sides.
+constexpr int64_t Panel = 16;
 
 // "node 4, translation along Z": the degree of freedom of equation e.
 std::string DegreeOfFreedom(int64_t e) {
@@ -109,66 +111,122 @@ void EnterEnvelope(System& s, int64_t I) {
 
 // ---------------------------------------------------- blocked elimination
 
+// Within a block the steps go Panel at a time: the panel's own columns (or
+// rows) first, one step after another, then all its steps at once on the
+// rest of the block through the kernel. Each entry still sees its products
+// in increasing k, each pivot row final before it is used.
+//
+// Zeros, exactly as the plain elimination leaves them: a zero entry has
+// the multiplier 0 / pivot, the zero with the pivot's sign, which the loads
+// still need; a zero multiplier, or a zero of row k past the columns it
+// reaches, makes a zero product, and g − (±0) is g.
+
+// The kernel's steps k0 … kEnd − 1 on the rows from rowsFrom and the columns
+// from columnsFrom of C; rowFirst and columnFirst give where the envelopes
+// of A's rows and U's columns begin, counted from the block's first step.
+// The panel's edges fall on the edges of the kernel's tiles.
+void SubtractPanel(SubtractBlockProduct subtract, double* C, const double* A, const double* U, int64_t k0,
+                   int64_t kEnd, int64_t rowsFrom, const int64_t* rowFirst, int64_t columnsFrom,
+                   const int64_t* columnFirst) {
+  int64_t rows[B], columns[B];
+  for (int64_t r = 0; r < B; ++r) {
+    rows[r] = r < rowsFrom ? B : std::max(k0, rowFirst[r]);
+    columns[r] = r < columnsFrom ? B : std::max(k0, columnFirst[r]);
+  }
+  subtract(C, A, U, kEnd, rows, columns);
+}
+
+// Where the envelope of each row of block I (or column of block column I)
+// begins, counted from the first step of block K.
+void EnvelopeStarts(const System& s, int64_t I, int64_t K, int64_t* first) {
+  for (int64_t r = 0; r < B; ++r) first[r] = s.G.FirstColumn(I * B + r) - K * B;
+}
+
 // The steps of block K within the diagonal block. False at a zero pivot.
-// A zero entry has the multiplier 0 / pivot, the zero with the pivot's
-// sign, which the loads still need; its products, and those with the
-// zeros past the columns that row k reaches, change nothing.
-LORVANA_VECTOR_CLONES bool EliminateDiagonal(System& s, int64_t K) {
+LORVANA_VECTOR_CLONES bool EliminateDiagonal(System& s, int64_t K, SubtractBlockProduct subtract) {
   double* D = s.G.BlockAt(K, K);
-  for (int64_t k = 0; k < s.Steps(K); ++k) {
-    const double pivot = D[k * B + k];
-    if (pivot == 0) return false;
-    const int64_t columns = s.ColumnsReached(K, K * B + k);
-    for (int64_t i = k + 1; i < s.Rows(K); ++i) {
-      double* di = D + i * B;
-      if (di[k] == 0) {
-        di[k] = std::copysign(0.0, pivot);
-        continue;
+  int64_t first[B];
+  EnvelopeStarts(s, K, K, first);
+  for (int64_t k0 = 0; k0 < s.Steps(K); k0 += Panel) {
+    const int64_t kEnd = std::min(k0 + Panel, s.Steps(K));
+    // The panel's columns, in every row below the pivot.
+    for (int64_t k = k0; k < kEnd; ++k) {
+      const double pivot = D[k * B + k];
+      if (pivot == 0) return false;
+      const int64_t columns = std::min(k0 + Panel, s.ColumnsReached(K, K * B + k));
+      for (int64_t i = k + 1; i < s.Rows(K); ++i) {
+        double* di = D + i * B;
+        if (di[k] == 0) {
+          di[k] = std::copysign(0.0, pivot);
+          continue;
+        }
+        const double f = di[k] / pivot;
+        di[k] = f;
+        for (int64_t j = k + 1; j < columns; ++j) di[j] = di[j] - f * D[k * B + j];
       }
-      const double f = di[k] / pivot;
-      di[k] = f;
-      for (int64_t j = k + 1; j < columns; ++j) di[j] = di[j] - f * D[k * B + j];
     }
+    // The panel's rows, right of the panel.
+    for (int64_t i = k0 + 1; i < std::min(k0 + Panel, s.Rows(K)); ++i) {
+      for (int64_t k = k0; k < std::min(i, kEnd); ++k) {
+        const double f = D[i * B + k];
+        if (f == 0) continue;
+        const int64_t columns = s.ColumnsReached(K, K * B + k);
+        for (int64_t j = k0 + Panel; j < columns; ++j) D[i * B + j] = D[i * B + j] - f * D[k * B + j];
+      }
+    }
+    SubtractPanel(subtract, D, D, D, k0, kEnd, k0 + Panel, first, k0 + Panel, first);
   }
   return true;
 }
 
 // The steps of block K on the block (K, J) right of the diagonal block.
-// A zero multiplier, or a zero of row k past the columns it reaches, makes
-// a zero product, and u − (±0) is u.
-LORVANA_VECTOR_CLONES void EliminateRight(System& s, int64_t K, int64_t J) {
+LORVANA_VECTOR_CLONES void EliminateRight(System& s, int64_t K, int64_t J, SubtractBlockProduct subtract) {
   const double* D = s.G.BlockAt(K, K);
   double* U = s.G.BlockAt(K, J);
-  for (int64_t k = 0; k < s.Steps(K); ++k) {
-    const int64_t columns = s.ColumnsReached(J, K * B + k);
-    for (int64_t i = k + 1; i < s.Rows(K); ++i) {
-      const double f = D[i * B + k];
-      if (f == 0) continue;
-      for (int64_t j = 0; j < columns; ++j) U[i * B + j] = U[i * B + j] - f * U[k * B + j];
+  int64_t rowFirst[B], columnFirst[B];
+  EnvelopeStarts(s, K, K, rowFirst);
+  EnvelopeStarts(s, J, K, columnFirst);
+  for (int64_t k0 = 0; k0 < s.Steps(K); k0 += Panel) {
+    const int64_t kEnd = std::min(k0 + Panel, s.Steps(K));
+    for (int64_t i = k0 + 1; i < std::min(k0 + Panel, s.Rows(K)); ++i) {
+      for (int64_t k = k0; k < std::min(i, kEnd); ++k) {
+        const double f = D[i * B + k];
+        if (f == 0) continue;
+        const int64_t columns = s.ColumnsReached(J, K * B + k);
+        for (int64_t j = 0; j < columns; ++j) U[i * B + j] = U[i * B + j] - f * U[k * B + j];
+      }
     }
+    SubtractPanel(subtract, U, D, U, k0, kEnd, k0 + Panel, rowFirst, 0, columnFirst);
   }
 }
 
 // The steps of block K on the block (I, K) below the diagonal block: the
 // multipliers of its rows. Step after step, so that the divisions of the
-// rows overlap; zeros as in the diagonal block.
-LORVANA_VECTOR_CLONES void EliminateBelow(System& s, int64_t K, int64_t I) {
+// rows overlap.
+LORVANA_VECTOR_CLONES void EliminateBelow(System& s, int64_t K, int64_t I, SubtractBlockProduct subtract) {
   const double* D = s.G.BlockAt(K, K);
   double* L = s.G.BlockAt(I, K);
-  for (int64_t k = 0; k < s.Steps(K); ++k) {
-    const double pivot = D[k * B + k];
-    const double* dk = D + k * B;
-    const int64_t columns = s.ColumnsReached(K, K * B + k);
-    for (int64_t i = 0; i < s.Rows(I); ++i) {
-      double* li = L + i * B;
-      if (li[k] == 0) {
-        li[k] = std::copysign(0.0, pivot);
-        continue;
+  int64_t rowFirst[B], columnFirst[B];
+  EnvelopeStarts(s, I, K, rowFirst);
+  EnvelopeStarts(s, K, K, columnFirst);
+  for (int64_t k0 = 0; k0 < s.Steps(K); k0 += Panel) {
+    const int64_t kEnd = std::min(k0 + Panel, s.Steps(K));
+    for (int64_t k = k0; k < kEnd; ++k) {
+      const double pivot = D[k * B + k];
+      const double* dk = D + k * B;
+      const int64_t columns = std::min(k0 + Panel, s.ColumnsReached(K, K * B + k));
+      for (int64_t i = 0; i < s.Rows(I); ++i) {
+        double* li = L + i * B;
+        if (li[k] == 0) {
+          li[k] = std::copysign(0.0, pivot);
+          continue;
+        }
+        const double f = li[k] / pivot;
+        li[k] = f;
+        for (int64_t j = k + 1; j < columns; ++j) li[j] = li[j] - f * dk[j];
       }
-      const double f = li[k] / pivot;
-      li[k] = f;
-      for (int64_t j = k + 1; j < columns; ++j) li[j] = li[j] - f * dk[j];
     }
+    SubtractPanel(subtract, L, L, D, k0, kEnd, 0, rowFirst, k0 + Panel, columnFirst);
   }
 }
 
@@ -234,14 +292,14 @@ int64_t EliminateBlocks(System& s, int64_t from, int64_t to) {
       const int64_t count = static_cast<int64_t>(below.size());
 #pragma omp single
       {
-        if (!EliminateDiagonal(s, K)) faulty = K;
+        if (!EliminateDiagonal(s, K, subtract)) faulty = K;
       }
       if (faulty == K) break;
 
 #pragma omp for schedule(dynamic, 1)
       for (int64_t p = 0; p < 2 * count; ++p) {
-        if (p < count) EliminateRight(s, K, below[p]);
-        else EliminateBelow(s, K, below[p - count]);
+        if (p < count) EliminateRight(s, K, below[p], subtract);
+        else EliminateBelow(s, K, below[p - count], subtract);
       }
 
 #pragma omp single

@@ -18,11 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "analysis/Analysis.h"
+#include "analysis/BlockUpdate.h"
 #include "analysis/reference/DenseSolver.h"
 #include "report/Report.h"
 #include "tests/models/Models.h"
@@ -154,8 +156,30 @@ void Report(benchmark::State& state) {
   std::filesystem::remove(report);
 }
 
+// The inner step alone, C = C − A·U on full blocks, on each thread: the
+// rate at which the solver can go when the blocks are all it does.
+void BlockProduct(benchmark::State& state) {
+  constexpr int64_t B = ProfileMatrix::Block;
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> value(-1, 1);
+  std::vector<double> C(B * B), A(B * B), U(B * B);
+  for (std::vector<double>* block : {&C, &A, &U}) {
+    for (double& x : *block) x = value(random);
+  }
+  const std::vector<int64_t> first(B, 0);
+  const SubtractBlockProduct subtract = ChosenBlockProductKernel().run;
+  for (auto _ : state) {
+    subtract(C.data(), A.data(), U.data(), B, first.data(), first.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["GFLOPs"] = benchmark::Counter(2.0 * B * B * B * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
+  state.SetLabel(ChosenBlockProductKernel().name);
+}
+
 // The plain solver takes every step of the dense elimination; the ratio of
 // the two at 20 × 20 is what the profile and the blocks save together.
+BENCHMARK(BlockProduct)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK_CAPTURE(Solve, Plain, SolveDisplacementsDense)->Args({20, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({20, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({45, 0})->Unit(benchmark::kMillisecond);
