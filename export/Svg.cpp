@@ -3,8 +3,8 @@
 // The plan has X to the right and Y up. Symbols and labels are sized from
 // the median bar as drawn, so a grid of two nodes gets large ones and a
 // floor of 2000 nodes small ones; a label that would overlap one already
-// placed is left out, the more important ones being placed first (loads,
-// node numbers, bar numbers, moment values). Every node and bar is
+// placed is left out, the more important ones being placed first; bar
+// numbers and moment values are left out where bars are too short for them. Every node and bar is
 // drawn whatever happens to its labels, with a tooltip of its values.
 #include <algorithm>
 #include <charconv>
@@ -90,7 +90,8 @@ class Labels {
   // Text centred on (x, y), `size` pixels high.
   bool Place(double x, double y, const std::string& text, double size, const char* cssClass) {
     const double halfWidth = 0.31 * size * static_cast<double>(Characters(text)) + 1;
-    const Box box{x - halfWidth, y - 0.55 * size, x + halfWidth, y + 0.55 * size};
+    // Each box keeps a little free space around it, so labels never touch.
+    const Box box{x - halfWidth - 0.3 * size, y - 0.75 * size, x + halfWidth + 0.3 * size, y + 0.75 * size};
     const int64_t i0 = Cell(box.x0), i1 = Cell(box.x1), j0 = Cell(box.y0), j1 = Cell(box.y1);
     for (int64_t i = i0; i <= i1; ++i) {
       for (int64_t j = j0; j <= j1; ++j) {
@@ -341,56 +342,66 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
     }
   }
 
-  // Labels, most important first.
+  // Labels, most important first: the largest moment, node numbers, loads,
+  // then bar numbers and moment values where bars are long enough for them.
+  auto placeMoment = [&](int32_t b, int end) {
+    const auto [x1, y1, x2, y2, length, ux, uy, nx, ny] = Drawn(plan, store, b);
+    const double m = end == 0 ? MomentAtStart(store, b) : MomentAtEnd(store, b);
+    if (m == 0) return;
+    const double along = end == 0 ? 0.12 * length : 0.88 * length;
+    const double depth = m * momentScale + (m > 0 ? 1 : -1) * 0.8 * font;
+    labels.Place(x1 + ux * along + nx * depth, y1 + uy * along + ny * depth, Short(m), font * 0.9, "moment-value");
+  };
+  if (extremes.momentBar > 0) {
+    placeMoment(extremes.momentBar, extremes.momentNode == store.BarStartNode[extremes.momentBar] ? 0 : 1);
+  }
   if (extremes.displacementNode > 0) {
     const int32_t n = extremes.displacementNode;
-    const double x = plan.X(store.NodeX[n]), y = plan.Y(store.NodeY[n]);
-    nodes += Circle(x, y, radius * 2.2, "fill=\"none\" stroke=\"#d00\" stroke-width=\"1.5\"");
-  }
-  for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    const double x = plan.X(store.NodeX[n]), y = plan.Y(store.NodeY[n]);
-    const double size = std::max(radius * 1.8, cell * 1.2);
-    double offset = radius + size * 0.6;
-    std::string g;
-    const double fz = store.AppliedLoads(n, 3);
-    if (fz != 0) {
-      const double sx = x - offset - size, sy = y - offset - size;
-      g += ForceSymbol(sx, sy, size, fz > 0);
-      labels.Place(sx - size - 0.3 * font * static_cast<double>(Short(fz).size()), sy, Short(fz), font, "load");
-    }
-    // Moment vectors from the node along ±X and ±Y, by the right-hand rule.
-    const double arrow = std::max(10.0, plan.bar * 0.3);
-    for (int k = 1; k <= 2; ++k) {
-      const double m = store.AppliedLoads(n, k);
-      if (m == 0) continue;
-      const double dx = k == 1 ? (m > 0 ? 1 : -1) : 0, dy = k == 2 ? (m > 0 ? -1 : 1) : 0;
-      g += MomentSymbol(x, y, dx, dy, arrow);
-      labels.Place(x + dx * (arrow + font * 1.5), y + dy * (arrow + font) - (k == 1 ? font * 0.6 : 0),
-                   std::string(k == 1 ? "Mx " : "My ") + Short(m), font, "load");
-    }
-    if (!g.empty()) loads += "<g class=\"load\">" + g + "</g>\n";
+    nodes += Circle(plan.X(store.NodeX[n]), plan.Y(store.NodeY[n]), radius * 2.2,
+                    "fill=\"none\" stroke=\"#d00\" stroke-width=\"1.5\"");
   }
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
     const std::string text = std::to_string(n);
     labels.Place(plan.X(store.NodeX[n]) + radius + 0.3 * font * static_cast<double>(text.size()) + 1,
                  plan.Y(store.NodeY[n]) - radius - 0.5 * font, text, font, "node-number");
   }
-  for (int32_t b = 1; b <= store.BarCount; ++b) {
-    // On the side away from the sagging moments.
-    const DrawnBar d = Drawn(plan, store, b);
-    const double away = -(plan.BarWidth() + 0.8 * font);
-    labels.Place((d.x1 + d.x2) / 2 + d.nx * away, (d.y1 + d.y2) / 2 + d.ny * away, BarLabel(b), font * 0.9,
-                 "bar-number");
-  }
-  for (int32_t b = 1; b <= store.BarCount; ++b) {
-    const auto [x1, y1, x2, y2, length, ux, uy, nx, ny] = Drawn(plan, store, b);
-    const double ends[2] = {MomentAtStart(store, b), MomentAtEnd(store, b)};
-    for (int end = 0; end < 2; ++end) {
-      const double m = ends[end];
+  const double symbol = std::max(radius * 1.8, cell * 1.2);
+  const double arrow = std::clamp(plan.bar * 0.3, 10.0, 40.0);
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    const double x = plan.X(store.NodeX[n]), y = plan.Y(store.NodeY[n]);
+    std::string g;
+    const double fz = store.AppliedLoads(n, 3);
+    if (fz != 0) {
+      const double sx = x - radius - 1.6 * symbol, sy = y - radius - 1.6 * symbol;
+      g += ForceSymbol(sx, sy, symbol, fz > 0);
+      const std::string text = Short(fz);
+      labels.Place(sx - symbol - 0.31 * font * static_cast<double>(text.size()) - 2, sy, text, font, "load");
+    }
+    // Moment vectors from the node along ±X and ±Y, by the right-hand rule.
+    for (int k = 1; k <= 2; ++k) {
+      const double m = store.AppliedLoads(n, k);
       if (m == 0) continue;
-      const double along = end == 0 ? 0.12 * length : 0.88 * length;
-      const double depth = m * momentScale + (m > 0 ? 1 : -1) * 0.8 * font;
-      labels.Place(x1 + ux * along + nx * depth, y1 + uy * along + ny * depth, Short(m), font * 0.9, "moment-value");
+      const double dx = k == 1 ? (m > 0 ? 1 : -1) : 0, dy = k == 2 ? (m > 0 ? -1 : 1) : 0;
+      g += MomentSymbol(x, y, dx, dy, arrow);
+      const std::string text = std::string(k == 1 ? "Mx " : "My ") + Short(m);
+      labels.Place(x + dx * (arrow + 0.31 * font * static_cast<double>(text.size()) + 3), y + dy * (arrow + font),
+                   text, font, "load");
+    }
+    if (!g.empty()) loads += "<g class=\"load\">" + g + "</g>\n";
+  }
+  if (plan.bar >= 25) {
+    for (int32_t b = 1; b <= store.BarCount; ++b) {
+      // On the side away from the sagging moments.
+      const DrawnBar d = Drawn(plan, store, b);
+      const double away = -(plan.BarWidth() + 0.8 * font);
+      labels.Place((d.x1 + d.x2) / 2 + d.nx * away, (d.y1 + d.y2) / 2 + d.ny * away, BarLabel(b), font * 0.9,
+                   "bar-number");
+    }
+  }
+  if (plan.bar >= 40) {
+    for (int32_t b = 1; b <= store.BarCount; ++b) {
+      placeMoment(b, 0);
+      placeMoment(b, 1);
     }
   }
 
