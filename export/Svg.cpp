@@ -102,13 +102,14 @@ class Labels {
         }
       }
     }
-    for (int64_t i = i0; i <= i1; ++i) {
-      for (int64_t j = j0; j <= j1; ++j) cells_[Key(i, j)].push_back(box);
-    }
+    File(box);
     svg += "<text class=\"" + std::string(cssClass) + "\" x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" dy=\"0.35em\" font-size=\"" +
            Px(size) + "\">" + XmlText(text) + "</text>\n";
     return true;
   }
+
+  // Keeps labels off a symbol drawn in this box.
+  void Reserve(double x0, double y0, double x1, double y1) { File(Box{x0, y0, x1, y1}); }
 
   std::string svg;
 
@@ -116,6 +117,11 @@ class Labels {
   struct Box {
     double x0, y0, x1, y1;
   };
+  void File(const Box& box) {
+    for (int64_t i = Cell(box.x0); i <= Cell(box.x1); ++i) {
+      for (int64_t j = Cell(box.y0); j <= Cell(box.y1); ++j) cells_[Key(i, j)].push_back(box);
+    }
+  }
   int64_t Cell(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
   static int64_t Key(int64_t i, int64_t j) { return (i << 32) ^ (j & 0xFFFFFFFF); }
   double cell_;
@@ -325,8 +331,10 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
     }
   }
 
-  // Nodes, supports and loads.
+  // Nodes and supports; the place of a force symbol, up and left of its node.
   const double cell = plan.SupportCell();
+  const double symbol = std::max(radius * 1.8, cell * 1.2);
+  const double symbolOffset = radius + 1.6 * symbol;
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
     const double x = plan.X(store.NodeX[n]), y = plan.Y(store.NodeY[n]);
     const int64_t e = 3 * int64_t{n};
@@ -339,6 +347,11 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
       bool fixed[4] = {};
       for (int k = 1; k <= 3; ++k) fixed[k] = IsFixed(store.NodalRestraints(n, k));
       supports += "<g class=\"support\">" + SupportCells(x, y + radius + cell, cell, fixed) + "</g>\n";
+      labels.Reserve(x - 1.5 * cell, y + radius + cell / 2, x + 1.5 * cell, y + radius + 1.5 * cell);
+    }
+    if (store.AppliedLoads(n, 3) != 0) {
+      labels.Reserve(x - symbolOffset - symbol, y - symbolOffset - symbol, x - symbolOffset + symbol,
+                     y - symbolOffset + symbol);
     }
   }
 
@@ -365,17 +378,17 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
     labels.Place(plan.X(store.NodeX[n]) + radius + 0.3 * font * static_cast<double>(text.size()) + 1,
                  plan.Y(store.NodeY[n]) - radius - 0.5 * font, text, font, "node-number");
   }
-  const double symbol = std::max(radius * 1.8, cell * 1.2);
   const double arrow = std::clamp(plan.bar * 0.3, 10.0, 40.0);
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
     const double x = plan.X(store.NodeX[n]), y = plan.Y(store.NodeY[n]);
     std::string g;
     const double fz = store.AppliedLoads(n, 3);
     if (fz != 0) {
-      const double sx = x - radius - 1.6 * symbol, sy = y - radius - 1.6 * symbol;
+      const double sx = x - symbolOffset, sy = y - symbolOffset;
       g += ForceSymbol(sx, sy, symbol, fz > 0);
       const std::string text = Short(fz);
-      labels.Place(sx - symbol - 0.31 * font * static_cast<double>(text.size()) - 2, sy, text, font, "load");
+      labels.Place(sx - symbol - 0.31 * font * static_cast<double>(text.size()) - 0.4 * font - 2, sy, text, font,
+                   "load");
     }
     // Moment vectors from the node along ±X and ±Y, by the right-hand rule.
     for (int k = 1; k <= 2; ++k) {
