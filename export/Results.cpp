@@ -57,13 +57,21 @@ std::string RoundTrip(double value) {
   return std::string(text, written.ptr);
 }
 
-std::string Short(double value) {
+namespace {
+
+// −0 would show as "-0", which says nothing more than 0 to a reader.
+std::string Chars(double value, std::chars_format format, int precision) {
   char text[32];
-  // −0 would show as "-0", which says nothing more than 0.
   if (value == 0) value = 0;
-  std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 4);
+  std::to_chars_result written = std::to_chars(text, text + sizeof text, value, format, precision);
   return std::string(text, written.ptr);
 }
+
+}  // namespace
+
+std::string Short(double value) { return Chars(value, std::chars_format::general, 4); }
+
+std::string Pixels(double value) { return Chars(value, std::chars_format::fixed, 2); }
 
 std::string Utf8Text(const std::string& text) {
   std::string out;

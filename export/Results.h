@@ -43,6 +43,8 @@ bool IsSupported(const ModelStore& store, int32_t n);
 std::string RoundTrip(double value);
 // Four significant digits, for a drawing or a terminal.
 std::string Short(double value);
+// Two decimals, a hundredth of a pixel: coordinates in a drawing.
+std::string Pixels(double value);
 
 // `text` as valid UTF-8: each byte that does not belong to a well-formed
 // sequence becomes U+FFFD. File names are bytes, not necessarily UTF-8.

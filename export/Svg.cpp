@@ -30,14 +30,6 @@ constexpr double PanelHeight = 700;
 constexpr double PanelFont = 13;
 constexpr const char* FontFamily = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
-// A number for an attribute: two decimals are a hundredth of a pixel.
-std::string Px(double v) {
-  char text[32];
-  if (v == 0) v = 0;
-  std::to_chars_result written = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2);
-  return std::string(text, written.ptr);
-}
-
 // Text for XML character data and attributes: valid UTF-8, the five special
 // characters escaped, and control characters, which XML 1.0 forbids, shown
 // as U+FFFD.
@@ -103,8 +95,8 @@ class Labels {
       }
     }
     File(box);
-    svg += "<text class=\"" + std::string(cssClass) + "\" x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" dy=\"0.35em\" font-size=\"" +
-           Px(size) + "\">" + XmlText(text) + "</text>\n";
+    svg += "<text class=\"" + std::string(cssClass) + "\" x=\"" + Pixels(x) + "\" y=\"" + Pixels(y) + "\" dy=\"0.35em\" font-size=\"" +
+           Pixels(size) + "\">" + XmlText(text) + "</text>\n";
     return true;
   }
 
@@ -183,17 +175,17 @@ double RoundLength(double target) {
 }
 
 std::string Line(double x1, double y1, double x2, double y2, const std::string& attributes) {
-  return "<line x1=\"" + Px(x1) + "\" y1=\"" + Px(y1) + "\" x2=\"" + Px(x2) + "\" y2=\"" + Px(y2) + "\" " + attributes +
+  return "<line x1=\"" + Pixels(x1) + "\" y1=\"" + Pixels(y1) + "\" x2=\"" + Pixels(x2) + "\" y2=\"" + Pixels(y2) + "\" " + attributes +
          "/>";
 }
 
 std::string Rect(double x, double y, double w, double h, const std::string& attributes) {
-  return "<rect x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" width=\"" + Px(w) + "\" height=\"" + Px(h) + "\" " +
+  return "<rect x=\"" + Pixels(x) + "\" y=\"" + Pixels(y) + "\" width=\"" + Pixels(w) + "\" height=\"" + Pixels(h) + "\" " +
          attributes + "/>";
 }
 
 std::string Circle(double x, double y, double r, const std::string& attributes) {
-  return "<circle cx=\"" + Px(x) + "\" cy=\"" + Px(y) + "\" r=\"" + Px(r) + "\" " + attributes + "/>";
+  return "<circle cx=\"" + Pixels(x) + "\" cy=\"" + Pixels(y) + "\" r=\"" + Pixels(r) + "\" " + attributes + "/>";
 }
 
 // The three cells of a support, for rotation about X, rotation about Y and
@@ -203,7 +195,7 @@ std::string SupportCells(double x, double y, double cell, const bool (&fixed)[4]
   std::string g;
   for (int k = 1; k <= 3; ++k) {
     g += Rect(x + (k - 2.5) * cell, y - cell / 2, cell, cell,
-              std::string("stroke=\"#000\" stroke-width=\"") + Px(std::max(0.5, cell / 6)) + "\" fill=\"" +
+              std::string("stroke=\"#000\" stroke-width=\"") + Pixels(std::max(0.5, cell / 6)) + "\" fill=\"" +
                   (fixed[k] ? "#000" : "#fff") + "\"");
   }
   return g;
@@ -212,12 +204,12 @@ std::string SupportCells(double x, double y, double cell, const bool (&fixed)[4]
 // A force along Z seen from above: a dot in a circle comes toward the
 // viewer (+Z), a cross goes away (−Z).
 std::string ForceSymbol(double x, double y, double r, bool up) {
-  std::string g = Circle(x, y, r, "fill=\"#fff\" stroke=\"#b00\" stroke-width=\"" + Px(r / 4) + "\"");
+  std::string g = Circle(x, y, r, "fill=\"#fff\" stroke=\"#b00\" stroke-width=\"" + Pixels(r / 4) + "\"");
   if (up) {
     g += Circle(x, y, r / 3, "fill=\"#b00\"");
   } else {
     const double d = r * 0.7;
-    const std::string pen = "stroke=\"#b00\" stroke-width=\"" + Px(r / 4) + "\"";
+    const std::string pen = "stroke=\"#b00\" stroke-width=\"" + Pixels(r / 4) + "\"";
     g += Line(x - d, y - d, x + d, y + d, pen) + Line(x - d, y + d, x + d, y - d, pen);
   }
   return g;
@@ -228,12 +220,12 @@ std::string ForceSymbol(double x, double y, double r, bool up) {
 std::string MomentSymbol(double x, double y, double dx, double dy, double length) {
   const double head = std::max(3.0, length / 4);
   const double tx = x + dx * length, ty = y + dy * length;
-  const std::string pen = "stroke=\"#b00\" stroke-width=\"" + Px(std::max(1.0, length / 14)) + "\" fill=\"none\"";
+  const std::string pen = "stroke=\"#b00\" stroke-width=\"" + Pixels(std::max(1.0, length / 14)) + "\" fill=\"none\"";
   std::string g = Line(x, y, tx, ty, pen);
   for (double back : {0.0, head * 0.7}) {
     const double hx = tx - dx * back, hy = ty - dy * back;
-    g += "<polyline points=\"" + Px(hx - dx * head - dy * head / 2) + "," + Px(hy - dy * head + dx * head / 2) + " " +
-         Px(hx) + "," + Px(hy) + " " + Px(hx - dx * head + dy * head / 2) + "," + Px(hy - dy * head - dx * head / 2) +
+    g += "<polyline points=\"" + Pixels(hx - dx * head - dy * head / 2) + "," + Pixels(hy - dy * head + dx * head / 2) + " " +
+         Pixels(hx) + "," + Pixels(hy) + " " + Pixels(hx - dx * head + dy * head / 2) + "," + Pixels(hy - dy * head - dx * head / 2) +
          "\" " + pen + "/>";
   }
   return g;
@@ -314,20 +306,20 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
     const auto [x1, y1, x2, y2, length, ux, uy, nx, ny] = Drawn(plan, store, b);
     std::string id = "g";
     id += std::to_string(b);
-    defs += "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" + Px(x1) + "\" y1=\"" + Px(y1) +
-            "\" x2=\"" + Px(x2) + "\" y2=\"" + Px(y2) + "\"><stop offset=\"0\" stop-color=\"" + colourOf(i) +
+    defs += "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" + Pixels(x1) + "\" y1=\"" + Pixels(y1) +
+            "\" x2=\"" + Pixels(x2) + "\" y2=\"" + Pixels(y2) + "\"><stop offset=\"0\" stop-color=\"" + colourOf(i) +
             "\"/><stop offset=\"1\" stop-color=\"" + colourOf(j) + "\"/></linearGradient>\n";
     const double m1 = MomentAtStart(store, b), m2 = MomentAtEnd(store, b);
-    bars += "<line class=\"bar\" x1=\"" + Px(x1) + "\" y1=\"" + Px(y1) + "\" x2=\"" + Px(x2) + "\" y2=\"" + Px(y2) +
-            "\" stroke=\"url(#" + id + ")\" stroke-width=\"" + Px(plan.BarWidth()) + "\"><title>Bar " +
+    bars += "<line class=\"bar\" x1=\"" + Pixels(x1) + "\" y1=\"" + Pixels(y1) + "\" x2=\"" + Pixels(x2) + "\" y2=\"" + Pixels(y2) +
+            "\" stroke=\"url(#" + id + ")\" stroke-width=\"" + Pixels(plan.BarWidth()) + "\"><title>Bar " +
             std::to_string(b) + ", node " + std::to_string(i) + " to " + std::to_string(j) + ", length " +
             Short(store.BarRecord[b].Length) + ": bending moment " + Short(m1) + " to " + Short(m2) +
             ", torsion " + Short(store.EndForces(b, 1)) + "</title></line>\n";
     if (m1 != 0 || m2 != 0) {
       const double d1 = m1 * momentScale, d2 = m2 * momentScale;
-      diagrams += "<polygon class=\"moment\" points=\"" + Px(x1) + "," + Px(y1) + " " + Px(x1 + nx * d1) + "," +
-                  Px(y1 + ny * d1) + " " + Px(x2 + nx * d2) + "," + Px(y2 + ny * d2) + " " + Px(x2) + "," +
-                  Px(y2) + "\"/>\n";
+      diagrams += "<polygon class=\"moment\" points=\"" + Pixels(x1) + "," + Pixels(y1) + " " + Pixels(x1 + nx * d1) + "," +
+                  Pixels(y1 + ny * d1) + " " + Pixels(x2 + nx * d2) + "," + Pixels(y2 + ny * d2) + " " + Pixels(x2) + "," +
+                  Pixels(y2) + "\"/>\n";
     }
   }
 
@@ -338,8 +330,8 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
     const double x = plan.X(store.NodeX[n]), y = plan.Y(store.NodeY[n]);
     const int64_t e = 3 * int64_t{n};
-    nodes += "<circle class=\"node\" cx=\"" + Px(x) + "\" cy=\"" + Px(y) + "\" r=\"" + Px(radius) + "\" fill=\"" +
-             colourOf(n) + "\" stroke=\"#000\" stroke-width=\"" + Px(radius / 4) + "\"><title>Node " +
+    nodes += "<circle class=\"node\" cx=\"" + Pixels(x) + "\" cy=\"" + Pixels(y) + "\" r=\"" + Pixels(radius) + "\" fill=\"" +
+             colourOf(n) + "\" stroke=\"#000\" stroke-width=\"" + Pixels(radius / 4) + "\"><title>Node " +
              std::to_string(n) + " (" + Short(store.NodeX[n]) + ", " + Short(store.NodeY[n]) + "): displacement Z " +
              Short(store.Displacements[e]) + ", rotations " + Short(store.Displacements[e - 2]) + ", " +
              Short(store.Displacements[e - 1]) + "</title></circle>\n";
@@ -424,7 +416,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   std::string panel;
   double row = 40;
   auto say = [&](const std::string& text, double size = PanelFont, const char* weight = "normal") {
-    panel += "<text x=\"" + Px(PanelX) + "\" y=\"" + Px(row) + "\" font-size=\"" + Px(size) + "\" font-weight=\"" +
+    panel += "<text x=\"" + Pixels(PanelX) + "\" y=\"" + Pixels(row) + "\" font-size=\"" + Pixels(size) + "\" font-weight=\"" +
              weight + "\">" + XmlText(text) + "</text>\n";
     row += size * 1.45;
   };
@@ -454,15 +446,15 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   say("Displacement along Z", PanelFont, "bold");
   const double barTop = row - 4, barHeight = 160;
   defs += "<linearGradient id=\"colour-scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">";
-  for (int i = 0; i < 5; ++i) defs += "<stop offset=\"" + Px(i / 4.0) + "\" stop-color=\"" + Colour(i / 4.0) + "\"/>";
+  for (int i = 0; i < 5; ++i) defs += "<stop offset=\"" + Pixels(i / 4.0) + "\" stop-color=\"" + Colour(i / 4.0) + "\"/>";
   defs += "</linearGradient>\n";
   panel += Rect(PanelX, barTop, 22, barHeight, "fill=\"url(#colour-scale)\" stroke=\"#000\" stroke-width=\"0.5\"") + "\n";
   const int ticks = wMax > wMin ? 5 : 1;
   for (int t = 0; t < ticks; ++t) {
     const double f = ticks > 1 ? t / 4.0 : 0.5;
     const double y = barTop + barHeight * (1 - f);
-    panel += Line(PanelX + 22, y, PanelX + 28, y, "stroke=\"#000\"") + "<text x=\"" + Px(PanelX + 32) + "\" y=\"" +
-             Px(y) + "\" dy=\"0.35em\" font-size=\"12\">" + Short(wMin + f * (wMax - wMin)) + "</text>\n";
+    panel += Line(PanelX + 22, y, PanelX + 28, y, "stroke=\"#000\"") + "<text x=\"" + Pixels(PanelX + 32) + "\" y=\"" +
+             Pixels(y) + "\" dy=\"0.35em\" font-size=\"12\">" + Short(wMin + f * (wMax - wMin)) + "</text>\n";
   }
   row = barTop + barHeight + 28;
 
@@ -471,22 +463,22 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   say("rotation about Y, translation along Z;", PanelFont, "bold");
   say("filled where fixed", PanelFont, "bold");
   const bool allFixed[4] = {false, true, true, true}, onlyZ[4] = {false, false, false, true};
-  panel += SupportCells(PanelX + 20, row, 8, allFixed) + "<text x=\"" + Px(PanelX + 40) + "\" y=\"" + Px(row) +
+  panel += SupportCells(PanelX + 20, row, 8, allFixed) + "<text x=\"" + Pixels(PanelX + 40) + "\" y=\"" + Pixels(row) +
            "\" dy=\"0.35em\" font-size=\"12\">fully fixed</text>";
-  panel += SupportCells(PanelX + 150, row, 8, onlyZ) + "<text x=\"" + Px(PanelX + 170) + "\" y=\"" + Px(row) +
+  panel += SupportCells(PanelX + 150, row, 8, onlyZ) + "<text x=\"" + Pixels(PanelX + 170) + "\" y=\"" + Pixels(row) +
            "\" dy=\"0.35em\" font-size=\"12\">held along Z</text>\n";
   row += 28;
-  panel += ForceSymbol(PanelX + 10, row, 7, true) + "<text x=\"" + Px(PanelX + 24) + "\" y=\"" + Px(row) +
+  panel += ForceSymbol(PanelX + 10, row, 7, true) + "<text x=\"" + Pixels(PanelX + 24) + "\" y=\"" + Pixels(row) +
            "\" dy=\"0.35em\" font-size=\"12\">force +Z</text>";
-  panel += ForceSymbol(PanelX + 100, row, 7, false) + "<text x=\"" + Px(PanelX + 114) + "\" y=\"" + Px(row) +
+  panel += ForceSymbol(PanelX + 100, row, 7, false) + "<text x=\"" + Pixels(PanelX + 114) + "\" y=\"" + Pixels(row) +
            "\" dy=\"0.35em\" font-size=\"12\">force \xE2\x88\x92Z</text>";
-  panel += MomentSymbol(PanelX + 186, row, 1, 0, 22) + "<text x=\"" + Px(PanelX + 214) + "\" y=\"" + Px(row) +
+  panel += MomentSymbol(PanelX + 186, row, 1, 0, 22) + "<text x=\"" + Pixels(PanelX + 214) + "\" y=\"" + Pixels(row) +
            "\" dy=\"0.35em\" font-size=\"12\">moment</text>\n";
   row += 30;
-  panel += "<polygon class=\"moment\" points=\"" + Px(PanelX) + "," + Px(row - 6) + " " + Px(PanelX) + "," + Px(row + 8) +
-           " " + Px(PanelX + 40) + "," + Px(row - 2) + " " + Px(PanelX + 40) + "," + Px(row - 6) + "\"/>" +
+  panel += "<polygon class=\"moment\" points=\"" + Pixels(PanelX) + "," + Pixels(row - 6) + " " + Pixels(PanelX) + "," + Pixels(row + 8) +
+           " " + Pixels(PanelX + 40) + "," + Pixels(row - 2) + " " + Pixels(PanelX + 40) + "," + Pixels(row - 6) + "\"/>" +
            Line(PanelX, row - 6, PanelX + 40, row - 6, "stroke=\"#555\" stroke-width=\"2\"") + "<text x=\"" +
-           Px(PanelX + 48) + "\" y=\"" + Px(row) + "\" dy=\"0.35em\" font-size=\"12\">bending moment: sagging is</text>\n";
+           Pixels(PanelX + 48) + "\" y=\"" + Pixels(row) + "\" dy=\"0.35em\" font-size=\"12\">bending moment: sagging is</text>\n";
   row += 24;
   say("drawn below bars along X, right of bars along Y;", 12);
   say("[n] bar numbers, n node numbers;", 12);
@@ -498,18 +490,18 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   std::string scale = Line(sx, sy, sx + length * plan.scale, sy, "stroke=\"#000\" stroke-width=\"2\"") +
                       Line(sx, sy - 4, sx, sy + 4, "stroke=\"#000\"") +
                       Line(sx + length * plan.scale, sy - 4, sx + length * plan.scale, sy + 4, "stroke=\"#000\"") +
-                      "<text x=\"" + Px(sx + length * plan.scale + 6) + "\" y=\"" + Px(sy) +
+                      "<text x=\"" + Pixels(sx + length * plan.scale + 6) + "\" y=\"" + Pixels(sy) +
                       "\" dy=\"0.35em\" font-size=\"12\">" + Short(length) + "</text>\n";
   const double ax = PanelX - 50, ay = planHeight - 18;
   scale += Line(ax, ay, ax + 30, ay, "stroke=\"#000\"") +
-           Line(ax, ay, ax, ay - 30, "stroke=\"#000\"") + "<text x=\"" + Px(ax + 34) + "\" y=\"" + Px(ay) +
-           "\" dy=\"0.35em\" font-size=\"12\">X</text><text x=\"" + Px(ax) + "\" y=\"" + Px(ay - 38) +
+           Line(ax, ay, ax, ay - 30, "stroke=\"#000\"") + "<text x=\"" + Pixels(ax + 34) + "\" y=\"" + Pixels(ay) +
+           "\" dy=\"0.35em\" font-size=\"12\">X</text><text x=\"" + Pixels(ax) + "\" y=\"" + Pixels(ay - 38) +
            "\" text-anchor=\"middle\" font-size=\"12\">Y</text>\n";
 
   std::string svg;
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Px(CanvasWidth) + "\" height=\"" + Px(height) +
-         "\" viewBox=\"0 0 " + Px(CanvasWidth) + " " + Px(height) + "\" font-family=\"" + FontFamily + "\">\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Pixels(CanvasWidth) + "\" height=\"" + Pixels(height) +
+         "\" viewBox=\"0 0 " + Pixels(CanvasWidth) + " " + Pixels(height) + "\" font-family=\"" + FontFamily + "\">\n";
   svg += "<title>Lorvana: " + XmlText(modelName) + "</title>\n";
   svg += "<style>\n"
          ".moment{fill:#e8a33c;fill-opacity:0.45;stroke:#9a6212;stroke-width:0.8}\n"
