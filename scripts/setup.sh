@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev libopenblas-dev
+  nlohmann-json3-dev libtinyxml2-dev
   qt6-base-dev xvfb xauth fonts-dejavu-core
 )
 
