@@ -271,66 +271,101 @@ class ThreadEnvironment {
   std::fenv_t saved_;
 };
 
-// Eliminates with blocks from, …, to − 1 as pivot blocks. Gives the first
-// of them in which a step met a fault, or −1 when none did. The work of a
-// block is shared by the threads: the blocks right of and below the
-// diagonal block, then the loads and the blocks of the rest of the matrix.
-int64_t EliminateBlocks(System& s, int64_t from, int64_t to) {
-  const SubtractBlockProduct subtract = ChosenBlockProductKernel().run;
-  // Written only with the block being worked on, and read after a barrier
-  // against that block, so every thread stops after the same block.
+// The own work of pivot block K: the diagonal block, the blocks right of
+// it and the loads of its rows. False at a zero pivot.
+bool EliminatePivotRow(System& s, int64_t K, SubtractBlockProduct subtract) {
+  if (!EliminateDiagonal(s, K, subtract)) return false;
+  for (int64_t J : s.below[K]) EliminateRight(s, K, J, subtract);
+  EliminateLoadsOfDiagonal(s, K);
+  return true;
+}
+
+// The steps of block K on block row I below it: the multipliers in block
+// (I, K), then each block (I, J) right of it, then the loads of the row.
+// Row r of (I, J) takes the products from step rowFirst[r] on, column c from
+// columnFirst[c] on: the first columns of their envelopes.
+void EliminateRowBelow(System& s, int64_t K, int64_t I, SubtractBlockProduct subtract) {
+  EliminateBelow(s, K, I, subtract);
+  int64_t rowFirst[B], columnFirst[B];
+  EnvelopeStarts(s, I, K, rowFirst);
+  for (int64_t J : s.below[K]) {
+    EnvelopeStarts(s, J, K, columnFirst);
+    subtract(s.G.BlockAt(I, J), s.G.BlockAt(I, K), s.G.BlockAt(K, J), s.Steps(K), rowFirst, columnFirst);
+  }
+  EliminateLoadsBelow(s, K, I);
+}
+
+// Eliminates with blocks from, …, to − 1 as pivot blocks, one after the
+// other. Gives the first in which a step met a fault, or −1.
+int64_t EliminateBlocksInTurn(System& s, int64_t from, int64_t to, SubtractBlockProduct subtract) {
+  for (int64_t K = from; K < to; ++K) {
+    if (!EliminatePivotRow(s, K, subtract)) return K;
+    for (int64_t I : s.below[K]) EliminateRowBelow(s, K, I, subtract);
+    if (FloatFaultRaised()) return K;
+  }
+  return -1;
+}
+
+// The same on every core. Each piece of work is a task that waits only for
+// the pieces it needs: the pivot row K for the work of the rows below it,
+// each block row's earlier steps for its next one, and the pivot rows one
+// after another (the loads' −0 rule is kept in that order). No thread
+// waits for another at a barrier, so a core that the system lends to
+// another program for a while holds nothing up. Every entry still sees its
+// products in increasing k, from one thread at a time.
+int64_t EliminateBlocksShared(System& s, int64_t from, int64_t to, SubtractBlockProduct subtract) {
+  // The first faulty block found so far; work past it is left undone, since
+  // the elimination is taken up again from the first fault.
   std::atomic<int64_t> faulty = -1;
-  // A narrow envelope leaves each block too little work to share: the
-  // threads would spend more time waiting for each other than working.
-  std::size_t widest = 0;
-  for (int64_t K = from; K < to; ++K) widest = std::max(widest, s.below[K].size());
-#pragma omp parallel if (widest >= SharedWidth)
+  auto record = [&](int64_t K) {
+    int64_t seen = faulty.load();
+    while ((seen < 0 || K < seen) && !faulty.compare_exchange_weak(seen, K)) {
+    }
+  };
+  auto needed = [&](int64_t K) {
+    const int64_t seen = faulty.load();
+    return seen < 0 || K <= seen;
+  };
+  // Dependence tokens: one per block row, one for the chain of pivot rows.
+  std::vector<char> tokens(static_cast<std::size_t>(s.Blocks()) + 1);
+  char* row = tokens.data();
+  char* chain = row + s.Blocks();
+  (void)chain;
+#pragma omp parallel
   {
+    // Each thread computes in the default environment, and a task reads
+    // only the flags it raised itself.
     ThreadEnvironment environment;
+#pragma omp single
     for (int64_t K = from; K < to; ++K) {
-      const std::vector<int64_t>& below = s.below[K];
-      const int64_t count = static_cast<int64_t>(below.size());
-#pragma omp single
-      {
-        if (!EliminateDiagonal(s, K, subtract)) faulty = K;
+#pragma omp task depend(inout : row[K], chain[0])
+      if (needed(K)) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        if (!EliminatePivotRow(s, K, subtract) || FloatFaultRaised()) record(K);
       }
-      if (faulty == K) break;
-
-#pragma omp for schedule(dynamic, 1)
-      for (int64_t p = 0; p < 2 * count; ++p) {
-        if (p < count) EliminateRight(s, K, below[p], subtract);
-        else EliminateBelow(s, K, below[p - count], subtract);
-      }
-
-#pragma omp single
-      EliminateLoadsOfDiagonal(s, K);
-
-      // Each block (I, J) of the rest, and the loads of each block row I.
-      // Row r of C takes the products from step rowFirst[r] on, column c
-      // from columnFirst[c] on: the first columns of their envelopes,
-      // counted from the block's first step.
-#pragma omp for schedule(dynamic, 1)
-      for (int64_t p = 0; p < count * (count + 1); ++p) {
-        const int64_t I = below[p / (count + 1)];
-        if (p % (count + 1) == count) {
-          EliminateLoadsBelow(s, K, I);
-          continue;
+      for (int64_t I : s.below[K]) {
+#pragma omp task depend(in : row[K]) depend(inout : row[I])
+        if (needed(K)) {
+          std::feclearexcept(FE_ALL_EXCEPT);
+          EliminateRowBelow(s, K, I, subtract);
+          if (FloatFaultRaised()) record(K);
         }
-        const int64_t J = below[p % (count + 1)];
-        int64_t rowFirst[B], columnFirst[B];
-        for (int64_t r = 0; r < B; ++r) {
-          rowFirst[r] = s.G.FirstColumn(I * B + r) - K * B;
-          columnFirst[r] = s.G.FirstColumn(J * B + r) - K * B;
-        }
-        subtract(s.G.BlockAt(I, J), s.G.BlockAt(I, K), s.G.BlockAt(K, J), s.Steps(K), rowFirst, columnFirst);
       }
-
-      if (FloatFaultRaised()) faulty = K;
-#pragma omp barrier
-      if (faulty == K) break;
     }
   }
   return faulty;
+}
+
+// Eliminates with blocks from, …, to − 1 as pivot blocks; gives the first
+// of them in which a step met a fault, or −1 when none did. A narrow
+// envelope leaves each block too little work to share: the cores would
+// spend more time handing work over than doing it.
+int64_t EliminateBlocks(System& s, int64_t from, int64_t to) {
+  const SubtractBlockProduct subtract = ChosenBlockProductKernel().run;
+  std::size_t widest = 0;
+  for (int64_t K = from; K < to; ++K) widest = std::max(widest, s.below[K].size());
+  if (widest < SharedWidth) return EliminateBlocksInTurn(s, from, to, subtract);
+  return EliminateBlocksShared(s, from, to, subtract);
 }
 
 // ------------------------------------------------------ the plain order
@@ -468,7 +503,9 @@ void SolveDisplacements(ModelStore& store) {
   ImposeSupports(s, store.NodalRestraints);
   const int64_t faulty = EliminateBlocks(s, 0, s.Blocks());
   if (faulty >= 0) {
-    // The same steps again up to the faulty block, then in the plain order.
+    // The same steps again up to the faulty block, then in the plain order,
+    // with the flags of the first attempt cleared.
+    std::feclearexcept(FE_ALL_EXCEPT);
     AssembleStiffness(store);
     std::copy(loads.begin(), loads.end(), s.q);
     s.loadZeroTurns = false;

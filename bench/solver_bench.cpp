@@ -187,7 +187,7 @@ BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({45, 0})->Unit(bench
 // dense worst case, against OpenBLAS on the same 6075 equations.
 BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({45, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OpenBlasDense)->Args({45, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({100, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({100, 0})->Args({150, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({300, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CommandLine)->Args({45, 0})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CommandLine)->Args({300, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
