@@ -25,11 +25,14 @@
 // in the plain order from the start of that block on, which finds and reports
 // the first fault exactly as the plain elimination does.
 #include <algorithm>
-#include <atomic>
 #include <cfenv>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/Analysis.h"
@@ -257,8 +260,7 @@ LORVANA_VECTOR_CLONES void EliminateLoadsBelow(System& s, int64_t K, int64_t I) 
 }
 
 // Each thread of the elimination does its arithmetic in the default
-// floating-point environment, whatever it held before, and says whether it
-// met a fault.
+// floating-point environment, whatever it held before.
 class ThreadEnvironment {
  public:
   ThreadEnvironment() {
@@ -306,55 +308,110 @@ int64_t EliminateBlocksInTurn(System& s, int64_t from, int64_t to, SubtractBlock
   return -1;
 }
 
-// The same on every core. Each piece of work is a task that waits only for
-// the pieces it needs: the pivot row K for the work of the rows below it,
-// each block row's earlier steps for its next one, and the pivot rows one
-// after another (the loads' −0 rule is kept in that order). No thread
-// waits for another at a barrier, so a core that the system lends to
-// another program for a while holds nothing up. Every entry still sees its
-// products in increasing k, from one thread at a time.
-int64_t EliminateBlocksShared(System& s, int64_t from, int64_t to, SubtractBlockProduct subtract) {
-  // The first faulty block found so far; work past it is left undone, since
-  // the elimination is taken up again from the first fault.
-  std::atomic<int64_t> faulty = -1;
-  auto record = [&](int64_t K) {
-    int64_t seen = faulty.load();
-    while ((seen < 0 || K < seen) && !faulty.compare_exchange_weak(seen, K)) {
-    }
-  };
-  auto needed = [&](int64_t K) {
-    const int64_t seen = faulty.load();
-    return seen < 0 || K <= seen;
-  };
-  // Dependence tokens: one per block row, one for the chain of pivot rows.
-  std::vector<char> tokens(static_cast<std::size_t>(s.Blocks()) + 1);
-  char* row = tokens.data();
-  char* chain = row + s.Blocks();
-  (void)chain;
-#pragma omp parallel
-  {
-    // Each thread computes in the default environment, and a task reads
-    // only the flags it raised itself.
-    ThreadEnvironment environment;
-#pragma omp single
-    for (int64_t K = from; K < to; ++K) {
-#pragma omp task depend(inout : row[K], chain[0])
-      if (needed(K)) {
-        std::feclearexcept(FE_ALL_EXCEPT);
-        if (!EliminatePivotRow(s, K, subtract) || FloatFaultRaised()) record(K);
-      }
-      for (int64_t I : s.below[K]) {
-#pragma omp task depend(in : row[K]) depend(inout : row[I])
-        if (needed(K)) {
-          std::feclearexcept(FE_ALL_EXCEPT);
-          EliminateRowBelow(s, K, I, subtract);
-          if (FloatFaultRaised()) record(K);
-        }
-      }
-    }
+// The same on every core. The work of pivot block K is the pivot row, then
+// one task per block row below it; a task is handed out as soon as what it
+// needs is done: the pivot row K, and the earlier steps of its own block
+// row. The pivot rows go one after another (the loads' −0 rule is kept in
+// that order), each as soon as its row has all its steps. Every entry
+// still sees its products in increasing k, from one thread at a time. A
+// thread with nothing to do sleeps rather than spins, and no thread waits
+// for all the others, so a core that the system lends to another program
+// for a while holds up only the task it was running.
+class SharedElimination {
+ public:
+  SharedElimination(System& s, int64_t from, int64_t to, SubtractBlockProduct subtract)
+      : s_(s), from_(from), to_(to), subtract_(subtract), stepsDone_(static_cast<std::size_t>(s.Blocks())),
+        pivotsDone_(from) {
+    for (int64_t I = 0; I < s.Blocks(); ++I) stepsDone_[I] = std::max<int64_t>(0, from - s.G.FirstBlock(I));
+    for (int64_t K = from; K < to; ++K) tasks_ += 1 + static_cast<int64_t>(s.below[K].size());
   }
-  return faulty;
-}
+
+  // The first faulty block, or −1.
+  int64_t Run() {
+    if (tasks_ == 0) return -1;
+    ready_.push_front({from_, -1});
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned helpers = cores > 1 ? cores - 1 : 0;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers; ++t) threads.emplace_back([this] { Work(); });
+    Work();
+    for (std::thread& t : threads) t.join();
+    return faulty_;
+  }
+
+ private:
+  struct Task {
+    int64_t K, I;  // I = −1: the pivot row K
+  };
+
+  void Work() {
+    ThreadEnvironment environment;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return !ready_.empty() || finished_ == tasks_; });
+      if (ready_.empty()) break;
+      const Task task = ready_.front();
+      ready_.pop_front();
+      const bool needed = faulty_ < 0 || task.K <= faulty_;
+      lock.unlock();
+      bool fault = false;
+      if (needed) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        if (task.I < 0) fault = !EliminatePivotRow(s_, task.K, subtract_);
+        else EliminateRowBelow(s_, task.K, task.I, subtract_);
+        fault = fault || FloatFaultRaised();
+      }
+      lock.lock();
+      if (fault && (faulty_ < 0 || task.K < faulty_)) faulty_ = task.K;
+      Done(task);
+    }
+    wake_.notify_all();
+  }
+
+  // With the lock held: what the task finished makes ready. The pivot row
+  // next and the first row below it lie on the path every later step waits
+  // for, so they go to the front.
+  void Done(const Task& task) {
+    ++finished_;
+    const int64_t K = task.K;
+    if (task.I < 0) {
+      pivotsDone_ = K + 1;
+      for (int64_t I : s_.below[K]) {
+        if (Reached(I, K)) Hand({K, I}, I == K + 1);
+      }
+    } else {
+      const int64_t I = task.I;
+      ++stepsDone_[I];
+      if (Reached(I, I)) {
+        if (I < to_ && pivotsDone_ == I) Hand({I, -1}, true);
+      } else if (K + 1 < pivotsDone_) {
+        Hand({K + 1, I}, I == K + 2);
+      }
+    }
+    // The pivot row waits also for the pivot row before it.
+    if (task.I < 0 && K + 1 < to_ && Reached(K + 1, K + 1)) Hand({K + 1, -1}, true);
+  }
+
+  // Whether block row I has had every step before block K.
+  bool Reached(int64_t I, int64_t K) const { return s_.G.FirstBlock(I) + stepsDone_[I] == K; }
+
+  void Hand(const Task& task, bool urgent) {
+    if (urgent) ready_.push_front(task);
+    else ready_.push_back(task);
+    wake_.notify_one();
+  }
+
+  System& s_;
+  const int64_t from_, to_;
+  const SubtractBlockProduct subtract_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Task> ready_;
+  std::vector<int64_t> stepsDone_;  // per block row: steps done since its first block
+  int64_t pivotsDone_;              // pivot rows done, counted from block 0
+  int64_t tasks_ = 0, finished_ = 0;
+  int64_t faulty_ = -1;
+};
 
 // Eliminates with blocks from, …, to − 1 as pivot blocks; gives the first
 // of them in which a step met a fault, or −1 when none did. A narrow
@@ -365,7 +422,7 @@ int64_t EliminateBlocks(System& s, int64_t from, int64_t to) {
   std::size_t widest = 0;
   for (int64_t K = from; K < to; ++K) widest = std::max(widest, s.below[K].size());
   if (widest < SharedWidth) return EliminateBlocksInTurn(s, from, to, subtract);
-  return EliminateBlocksShared(s, from, to, subtract);
+  return SharedElimination(s, from, to, subtract).Run();
 }
 
 // ------------------------------------------------------ the plain order
