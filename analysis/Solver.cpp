@@ -169,12 +169,13 @@ LORVANA_VECTOR_CLONES bool EliminateDiagonal(System& s, int64_t K, SubtractBlock
       }
     }
     // The panel's rows, right of the panel.
+    int64_t reached[Panel];
+    for (int64_t k = k0; k < kEnd; ++k) reached[k - k0] = s.ColumnsReached(K, K * B + k);
     for (int64_t i = k0 + 1; i < std::min(k0 + Panel, s.Rows(K)); ++i) {
       for (int64_t k = k0; k < std::min(i, kEnd); ++k) {
         const double f = D[i * B + k];
         if (f == 0) continue;
-        const int64_t columns = s.ColumnsReached(K, K * B + k);
-        for (int64_t j = k0 + Panel; j < columns; ++j) D[i * B + j] = D[i * B + j] - f * D[k * B + j];
+        for (int64_t j = k0 + Panel; j < reached[k - k0]; ++j) D[i * B + j] = D[i * B + j] - f * D[k * B + j];
       }
     }
     SubtractPanel(subtract, D, D, D, k0, kEnd, k0 + Panel, first, k0 + Panel, first);
@@ -191,12 +192,13 @@ LORVANA_VECTOR_CLONES void EliminateRight(System& s, int64_t K, int64_t J, Subtr
   EnvelopeStarts(s, J, K, columnFirst);
   for (int64_t k0 = 0; k0 < s.Steps(K); k0 += Panel) {
     const int64_t kEnd = std::min(k0 + Panel, s.Steps(K));
+    int64_t reached[Panel];
+    for (int64_t k = k0; k < kEnd; ++k) reached[k - k0] = s.ColumnsReached(J, K * B + k);
     for (int64_t i = k0 + 1; i < std::min(k0 + Panel, s.Rows(K)); ++i) {
       for (int64_t k = k0; k < std::min(i, kEnd); ++k) {
         const double f = D[i * B + k];
         if (f == 0) continue;
-        const int64_t columns = s.ColumnsReached(J, K * B + k);
-        for (int64_t j = 0; j < columns; ++j) U[i * B + j] = U[i * B + j] - f * U[k * B + j];
+        for (int64_t j = 0; j < reached[k - k0]; ++j) U[i * B + j] = U[i * B + j] - f * U[k * B + j];
       }
     }
     SubtractPanel(subtract, U, D, U, k0, kEnd, k0 + Panel, rowFirst, 0, columnFirst);
