@@ -3,7 +3,7 @@
 // the program's solver is checked against, and OpenBLAS's LU factorisation
 // of the dense system.
 //
-//   build/bench/lorvana_bench --benchmark_counters_tabular=true
+//   scripts/bench.sh
 //
 // Each solve starts from the matrix as assembly leaves it; the assembly is
 // done outside the timed part.
@@ -185,13 +185,13 @@ BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({20, 0})->Unit(bench
 BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({45, 0})->Unit(benchmark::kMillisecond);
 // Nodes numbered at random: an envelope nearly as wide as the matrix, the
 // dense worst case, against OpenBLAS on the same 6075 equations.
-BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({45, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(OpenBlasDense)->Args({45, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({45, 1})->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(OpenBlasDense)->Args({45, 1})->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({100, 0})->Args({150, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({300, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({300, 0})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(CommandLine)->Args({45, 0})->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(CommandLine)->Args({300, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Report)->Args({300, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CommandLine)->Args({300, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Report)->Args({300, 0})->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 }  // namespace
 }  // namespace lorvana

@@ -22,7 +22,7 @@ namespace lorvana {
 
 class ProfileMatrix {
  public:
-  static constexpr int64_t Block = 64;
+  static constexpr int64_t Block = 48;
 
   ProfileMatrix() = default;
   ProfileMatrix(const ProfileMatrix& other);
