@@ -66,6 +66,24 @@ void CheckReport(const lorvana::ModelStore& store, const std::string& report) {
   }
 }
 
+// One run on `store`: the message it ends with, or the report it writes
+// (checked) when it succeeds.
+std::string Run(lorvana::ModelStore& store, const MemoryFile& model, const MemoryFile& report) {
+  if (ftruncate(report.fd, 0) != 0) Finding("cannot empty the report");
+  try {
+    lorvana::RunAnalysis(store, model.name, report.name);
+  } catch (const lorvana::EOutOfMemory& e) {
+    // The reader and the assembly check the memory a model needs before
+    // they take it; running out all the same means a check is missing.
+    Finding("memory ran out: " + e.Detail());
+  } catch (const lorvana::Exception& e) {
+    return "failure: " + e.Message();
+  }
+  std::string text = Contents(report);
+  CheckReport(store, text);
+  return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -75,20 +93,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const MemoryFile model("model"), report("report");
-  if (ftruncate(model.fd, 0) != 0 || pwrite(model.fd, data, size, 0) != static_cast<ssize_t>(size) ||
-      ftruncate(report.fd, 0) != 0) {
+  if (ftruncate(model.fd, 0) != 0 || pwrite(model.fd, data, size, 0) != static_cast<ssize_t>(size)) {
     Finding("cannot write the model to memory");
   }
-  lorvana::ModelStore store;
-  try {
-    lorvana::RunAnalysis(store, model.name, report.name);
-  } catch (const lorvana::EOutOfMemory& e) {
-    // The reader and the assembly check the memory a model needs before
-    // they take it; running out all the same means a check is missing.
-    Finding("memory ran out: " + e.Detail());
-  } catch (const lorvana::Exception&) {
-    return 0;
+  // The window keeps one store for all its runs, whatever the runs before
+  // left in it; a run must end the same way there as on a fresh store.
+  static lorvana::ModelStore kept;
+  lorvana::ModelStore fresh;
+  if (Run(kept, model, report) != Run(fresh, model, report)) {
+    Finding("a run ends otherwise after earlier runs than on a fresh store");
   }
-  CheckReport(store, Contents(report));
   return 0;
 }
