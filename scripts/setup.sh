@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev xvfb xauth fonts-dejavu-core
+  # The fuzz target: clang, with libFuzzer and the sanitizers' runtimes.
   clang libclang-rt-14-dev
 )
 

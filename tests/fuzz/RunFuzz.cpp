@@ -20,9 +20,11 @@
 
 namespace {
 
-// Large enough for every model of the designed capacities (2000 nodes need
-// about 3 MB), small enough that no single input takes long to solve.
-constexpr double ModelMemory = 16e6;
+// Enough for every model of the designed capacities (2000 nodes, 1000 bars
+// and 1000 properties take about 3.3 MB); a larger limit lets a few bytes
+// of counts make models that take long to solve, and the fuzzer would try
+// fewer inputs.
+constexpr double ModelMemory = 4e6;
 
 struct MemoryFile {
   int fd;
