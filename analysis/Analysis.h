@@ -26,4 +26,10 @@ void SolveDisplacementsInOrder(ModelStore& store);
 // Stores in EndForces the six local end forces of every bar.
 void ComputeEndForces(ModelStore& store);
 
+// After the end forces: stores in Reactions the reaction on every fixed
+// degree of freedom, and in Equilibrium the resultants of the loads and of
+// the reactions. Reads the loads from AppliedLoads, which RunAnalysis fills
+// before the solver reduces NodalLoads. The report does not use them.
+void ComputeReactions(ModelStore& store);
+
 }  // namespace lorvana

@@ -29,4 +29,14 @@ const BlockProductKernel& ChosenBlockProductKernel();
 // same bits.
 std::vector<BlockProductKernel> BlockProductKernels();
 
+// Marks a function whose loops the compiler vectorises: it is built once for
+// each vector width the processor may have, and the widest one it runs is
+// picked when the program starts. A lane of a vector operation rounds as the
+// scalar operation does, so every version gives the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define LORVANA_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define LORVANA_VECTOR_CLONES
+#endif
+
 }  // namespace lorvana

@@ -42,6 +42,10 @@ namespace lorvana {
 namespace {
 
 constexpr int64_t B = ProfileMatrix::Block;
+// The fewest blocks below a diagonal block at which the cores share the work.
+constexpr std::size_t SharedWidth = 4;
+// Steps taken together inside a block: a multiple of the kernel tiles' sides.
+constexpr int64_t Panel = 16;
 
 // "node 4, translation along Z": the degree of freedom of equation e.
 std::string DegreeOfFreedom(int64_t e) {
@@ -76,6 +80,13 @@ struct System {
   int64_t Steps(int64_t K) const { return std::max<int64_t>(0, std::min(B, n - 1 - K * B)); }
   // Row r of block (I, J), r counted within the block.
   double* Row(int64_t I, int64_t J, int64_t r) { return G.BlockAt(I, J) + r * B; }
+  // The columns of block J that row `row` can reach: past the last column
+  // whose envelope begins at or above the row, the row holds only zeros.
+  int64_t ColumnsReached(int64_t J, int64_t row) const {
+    int64_t to = B;
+    while (to > 0 && G.FirstColumn(J * B + to - 1) > row) --to;
+    return to;
+  }
 };
 
 void ImposeSupports(System& s, const Matrix& code) {
@@ -100,46 +111,122 @@ void EnterEnvelope(System& s, int64_t I) {
 
 // ---------------------------------------------------- blocked elimination
 
+// Within a block the steps go Panel at a time: the panel's own columns (or
+// rows) first, one step after another, then all its steps at once on the
+// rest of the block through the kernel. Each entry still sees its products
+// in increasing k, each pivot row final before it is used.
+//
+// Zeros, exactly as the plain elimination leaves them: a zero entry has
+// the multiplier 0 / pivot, the zero with the pivot's sign, which the loads
+// still need; a zero multiplier, or a zero of row k past the columns it
+// reaches, makes a zero product, and g − (±0) is g.
+
+// The kernel's steps k0 … kEnd − 1 on the rows from rowsFrom and the columns
+// from columnsFrom of C; rowFirst and columnFirst give where the envelopes
+// of A's rows and U's columns begin, counted from the block's first step.
+// The panel's edges fall on the edges of the kernel's tiles.
+void SubtractPanel(SubtractBlockProduct subtract, double* C, const double* A, const double* U, int64_t k0,
+                   int64_t kEnd, int64_t rowsFrom, const int64_t* rowFirst, int64_t columnsFrom,
+                   const int64_t* columnFirst) {
+  int64_t rows[B], columns[B];
+  for (int64_t r = 0; r < B; ++r) {
+    rows[r] = r < rowsFrom ? B : std::max(k0, rowFirst[r]);
+    columns[r] = r < columnsFrom ? B : std::max(k0, columnFirst[r]);
+  }
+  subtract(C, A, U, kEnd, rows, columns);
+}
+
+// Where the envelope of each row of block I (or column of block column I)
+// begins, counted from the first step of block K.
+void EnvelopeStarts(const System& s, int64_t I, int64_t K, int64_t* first) {
+  for (int64_t r = 0; r < B; ++r) first[r] = s.G.FirstColumn(I * B + r) - K * B;
+}
+
 // The steps of block K within the diagonal block. False at a zero pivot.
-bool EliminateDiagonal(System& s, int64_t K) {
+LORVANA_VECTOR_CLONES bool EliminateDiagonal(System& s, int64_t K, SubtractBlockProduct subtract) {
   double* D = s.G.BlockAt(K, K);
-  for (int64_t k = 0; k < s.Steps(K); ++k) {
-    const double pivot = D[k * B + k];
-    if (pivot == 0) return false;
-    for (int64_t i = k + 1; i < s.Rows(K); ++i) {
-      double* di = D + i * B;
-      const double f = di[k] / pivot;
-      di[k] = f;
-      for (int64_t j = k + 1; j < B; ++j) di[j] = di[j] - f * D[k * B + j];
+  int64_t first[B];
+  EnvelopeStarts(s, K, K, first);
+  for (int64_t k0 = 0; k0 < s.Steps(K); k0 += Panel) {
+    const int64_t kEnd = std::min(k0 + Panel, s.Steps(K));
+    // The panel's columns, in every row below the pivot.
+    for (int64_t k = k0; k < kEnd; ++k) {
+      const double pivot = D[k * B + k];
+      if (pivot == 0) return false;
+      const int64_t columns = std::min(k0 + Panel, s.ColumnsReached(K, K * B + k));
+      for (int64_t i = k + 1; i < s.Rows(K); ++i) {
+        double* di = D + i * B;
+        if (di[k] == 0) {
+          di[k] = std::copysign(0.0, pivot);
+          continue;
+        }
+        const double f = di[k] / pivot;
+        di[k] = f;
+        for (int64_t j = k + 1; j < columns; ++j) di[j] = di[j] - f * D[k * B + j];
+      }
     }
+    // The panel's rows, right of the panel.
+    for (int64_t i = k0 + 1; i < std::min(k0 + Panel, s.Rows(K)); ++i) {
+      for (int64_t k = k0; k < std::min(i, kEnd); ++k) {
+        const double f = D[i * B + k];
+        if (f == 0) continue;
+        const int64_t columns = s.ColumnsReached(K, K * B + k);
+        for (int64_t j = k0 + Panel; j < columns; ++j) D[i * B + j] = D[i * B + j] - f * D[k * B + j];
+      }
+    }
+    SubtractPanel(subtract, D, D, D, k0, kEnd, k0 + Panel, first, k0 + Panel, first);
   }
   return true;
 }
 
 // The steps of block K on the block (K, J) right of the diagonal block.
-void EliminateRight(System& s, int64_t K, int64_t J) {
+LORVANA_VECTOR_CLONES void EliminateRight(System& s, int64_t K, int64_t J, SubtractBlockProduct subtract) {
   const double* D = s.G.BlockAt(K, K);
   double* U = s.G.BlockAt(K, J);
-  for (int64_t k = 0; k < s.Steps(K); ++k) {
-    for (int64_t i = k + 1; i < s.Rows(K); ++i) {
-      const double f = D[i * B + k];
-      for (int64_t j = 0; j < B; ++j) U[i * B + j] = U[i * B + j] - f * U[k * B + j];
+  int64_t rowFirst[B], columnFirst[B];
+  EnvelopeStarts(s, K, K, rowFirst);
+  EnvelopeStarts(s, J, K, columnFirst);
+  for (int64_t k0 = 0; k0 < s.Steps(K); k0 += Panel) {
+    const int64_t kEnd = std::min(k0 + Panel, s.Steps(K));
+    for (int64_t i = k0 + 1; i < std::min(k0 + Panel, s.Rows(K)); ++i) {
+      for (int64_t k = k0; k < std::min(i, kEnd); ++k) {
+        const double f = D[i * B + k];
+        if (f == 0) continue;
+        const int64_t columns = s.ColumnsReached(J, K * B + k);
+        for (int64_t j = 0; j < columns; ++j) U[i * B + j] = U[i * B + j] - f * U[k * B + j];
+      }
     }
+    SubtractPanel(subtract, U, D, U, k0, kEnd, k0 + Panel, rowFirst, 0, columnFirst);
   }
 }
 
 // The steps of block K on the block (I, K) below the diagonal block: the
-// multipliers of its rows, each row on its own.
-void EliminateBelow(System& s, int64_t K, int64_t I) {
+// multipliers of its rows. Step after step, so that the divisions of the
+// rows overlap.
+LORVANA_VECTOR_CLONES void EliminateBelow(System& s, int64_t K, int64_t I, SubtractBlockProduct subtract) {
   const double* D = s.G.BlockAt(K, K);
   double* L = s.G.BlockAt(I, K);
-  for (int64_t i = 0; i < s.Rows(I); ++i) {
-    double* li = L + i * B;
-    for (int64_t k = 0; k < s.Steps(K); ++k) {
-      const double f = li[k] / D[k * B + k];
-      li[k] = f;
-      for (int64_t j = k + 1; j < B; ++j) li[j] = li[j] - f * D[k * B + j];
+  int64_t rowFirst[B], columnFirst[B];
+  EnvelopeStarts(s, I, K, rowFirst);
+  EnvelopeStarts(s, K, K, columnFirst);
+  for (int64_t k0 = 0; k0 < s.Steps(K); k0 += Panel) {
+    const int64_t kEnd = std::min(k0 + Panel, s.Steps(K));
+    for (int64_t k = k0; k < kEnd; ++k) {
+      const double pivot = D[k * B + k];
+      const double* dk = D + k * B;
+      const int64_t columns = std::min(k0 + Panel, s.ColumnsReached(K, K * B + k));
+      for (int64_t i = 0; i < s.Rows(I); ++i) {
+        double* li = L + i * B;
+        if (li[k] == 0) {
+          li[k] = std::copysign(0.0, pivot);
+          continue;
+        }
+        const double f = li[k] / pivot;
+        li[k] = f;
+        for (int64_t j = k + 1; j < columns; ++j) li[j] = li[j] - f * dk[j];
+      }
     }
+    SubtractPanel(subtract, L, L, D, k0, kEnd, 0, rowFirst, k0 + Panel, columnFirst);
   }
 }
 
@@ -160,7 +247,7 @@ void EliminateLoadsOfDiagonal(System& s, int64_t K) {
   s.loadZeroTurns = turns;
 }
 
-void EliminateLoadsBelow(System& s, int64_t K, int64_t I) {
+LORVANA_VECTOR_CLONES void EliminateLoadsBelow(System& s, int64_t K, int64_t I) {
   const double* L = s.G.BlockAt(I, K);
   const double* qk = s.q + K * B;
   for (int64_t i = 0; i < s.Rows(I); ++i) {
@@ -193,7 +280,11 @@ int64_t EliminateBlocks(System& s, int64_t from, int64_t to) {
   // Written only with the block being worked on, and read after a barrier
   // against that block, so every thread stops after the same block.
   std::atomic<int64_t> faulty = -1;
-#pragma omp parallel if (to - from > 2)
+  // A narrow envelope leaves each block too little work to share: the
+  // threads would spend more time waiting for each other than working.
+  std::size_t widest = 0;
+  for (int64_t K = from; K < to; ++K) widest = std::max(widest, s.below[K].size());
+#pragma omp parallel if (widest >= SharedWidth)
   {
     ThreadEnvironment environment;
     for (int64_t K = from; K < to; ++K) {
@@ -201,14 +292,14 @@ int64_t EliminateBlocks(System& s, int64_t from, int64_t to) {
       const int64_t count = static_cast<int64_t>(below.size());
 #pragma omp single
       {
-        if (!EliminateDiagonal(s, K)) faulty = K;
+        if (!EliminateDiagonal(s, K, subtract)) faulty = K;
       }
       if (faulty == K) break;
 
 #pragma omp for schedule(dynamic, 1)
       for (int64_t p = 0; p < 2 * count; ++p) {
-        if (p < count) EliminateRight(s, K, below[p]);
-        else EliminateBelow(s, K, below[p - count]);
+        if (p < count) EliminateRight(s, K, below[p], subtract);
+        else EliminateBelow(s, K, below[p - count], subtract);
       }
 
 #pragma omp single
@@ -291,14 +382,12 @@ void EliminateInOrder(System& s, const ModelStore& store, int64_t from) {
 // Each term is divided by the pivot on its own before it is added: that
 // order defines the displacements to the last bit, so it stays, though one
 // division after the sum would be cheaper. The terms of a block are worked
-// out together, and summed in order.
-void SubstituteBack(System& s, std::vector<double>& x) {
-  const int64_t n = s.n;
-  auto check = [&](int64_t r) {
-    if (FloatFaultRaised()) RaiseFloatFault(DisplacementDetail(r + 1));
-  };
+// out together, and summed in order. Gives the first row whose
+// displacement met a fault, or −1; the caller raises it, since an
+// exception must not leave a function built in several versions.
+LORVANA_VECTOR_CLONES int64_t SubstituteBack(System& s, std::vector<double>& x) {
   double terms[B];
-  for (int64_t r = n - 1; r >= 0; --r) {
+  for (int64_t r = s.n - 1; r >= 0; --r) {
     const int64_t R = r / B, i = r % B;
     const double* gr = s.Row(R, R, i);
     const double pivot = gr[i];
@@ -308,10 +397,13 @@ void SubstituteBack(System& s, std::vector<double>& x) {
       for (int64_t j = from; j < to; ++j) sum = sum + terms[j];
     };
     add(gr, x.data() + R * B, i + 1, s.Rows(R));
-    for (int64_t J : s.below[R]) add(s.Row(R, J, i), x.data() + J * B, 0, s.Rows(J));
+    // Past the columns the row reaches each term is (0·x) / pivot, a zero,
+    // and adding a zero leaves the sum as it is (the sum is never −0).
+    for (int64_t J : s.below[R]) add(s.Row(R, J, i), x.data() + J * B, 0, std::min(s.Rows(J), s.ColumnsReached(J, r)));
     x[r] = s.q[r] / pivot - sum;
-    check(r);
+    if (FloatFaultRaised()) return r;
   }
+  return -1;
 }
 
 }  // namespace
@@ -360,7 +452,8 @@ void Finish(System& s, ModelStore& store) {
   // The last pivot is the one the elimination never divides by.
   if (store.GlobalStiffness(n, n) == 0) RaiseDivisionFault(s.q[n - 1], ZeroPivotDetail(store, n));
   std::vector<double> x(static_cast<std::size_t>(s.Blocks() * B), 0.0);
-  SubstituteBack(s, x);
+  const int64_t faulty = SubstituteBack(s, x);
+  if (faulty >= 0) RaiseFloatFault(DisplacementDetail(faulty + 1));
   store.Displacements.Resize(n);
   for (int64_t r = 1; r <= n; ++r) store.Displacements[r] = x[r - 1];
 }

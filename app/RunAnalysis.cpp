@@ -12,6 +12,7 @@ namespace lorvana {
 void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName) {
   try {
     ReadModel(store, inputName);
+    store.AppliedLoads = store.NodalLoads;
     AssembleStiffness(store);
     SolveDisplacements(store);
     ComputeEndForces(store);

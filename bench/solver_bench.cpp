@@ -1,89 +1,197 @@
-// Assembly and solution of a square grillage of panels × panels, with the
-// program's solver and with the reference solver it is checked against.
+// The solver and the whole run on floor grids from 20 × 20 to 300 × 300
+// panels, with two yardsticks measured in the same run: the plain solver
+// the program's solver is checked against, and OpenBLAS's LU factorisation
+// of the dense system.
+//
+//   build/bench/lorvana_bench --benchmark_counters_tabular=true
+//
+// Each solve starts from the matrix as assembly leaves it; the assembly is
+// done outside the timed part.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "analysis/Analysis.h"
+#include "analysis/BlockUpdate.h"
 #include "analysis/reference/DenseSolver.h"
+#include "report/Report.h"
+#include "tests/models/Models.h"
+
+extern "C" {
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
+             const int* ipiv, double* b, const int* ldb, int* info, std::size_t transLength);
+}
 
 namespace lorvana {
 namespace {
 
-// Beams every 3 along X and every 2.5 along Y; the edge nodes are held
-// against translation, every inner node carries a force down.
-ModelStore Grillage(int panels) {
-  ModelStore store;
-  const int32_t side = panels + 1;
-  store.PropertyCount = 2;
-  store.SectionProperty.Resize(2);
-  store.SectionProperty[1] = {2.5e7, 0.0125, 1.04e7, 0.0080};
-  store.SectionProperty[2] = {2.5e7, 0.0026, 1.04e7, 0.0018};
-  store.NodeCount = side * side;
-  store.NodeX.Resize(store.NodeCount);
-  store.NodeY.Resize(store.NodeCount);
-  store.NodalLoads.Resize(store.NodeCount, 3);
-  store.NodalRestraints.Resize(store.NodeCount, 3);
-  for (int32_t row = 0; row < side; ++row) {
-    for (int32_t col = 0; col < side; ++col) {
-      const int32_t n = row * side + col + 1;
-      const bool edge = row == 0 || col == 0 || row == panels || col == panels;
-      store.NodeX[n] = 3.0 * col;
-      store.NodeY[n] = 2.5 * row;
-      for (int k = 1; k <= 3; ++k) {
-        store.NodalLoads(n, k) = 0;
-        store.NodalRestraints(n, k) = 1;
-      }
-      if (edge) store.NodalRestraints(n, 3) = 0;
-      else store.NodalLoads(n, 3) = -10;
-    }
-  }
-  store.BarCount = 2 * panels * side;
-  store.BarStartNode.Resize(store.BarCount);
-  store.BarEndNode.Resize(store.BarCount);
-  store.BarRecord.Resize(store.BarCount);
-  int32_t b = 0;
-  for (int32_t row = 0; row < side; ++row) {
-    for (int32_t col = 0; col < side; ++col) {
-      const int32_t n = row * side + col + 1;
-      if (col < panels) {
-        ++b;
-        store.BarStartNode[b] = n;
-        store.BarEndNode[b] = n + 1;
-        store.BarRecord[b] = BarData{2, 1, 0, 3.0};
-      }
-      if (row < panels) {
-        ++b;
-        store.BarStartNode[b] = n;
-        store.BarEndNode[b] = n + side;
-        store.BarRecord[b] = BarData{1, 0, 1, 2.5};
-      }
-    }
-  }
-  return store;
+constexpr double MB = 1024.0 * 1024.0;
+
+// A square grid of the benchmark's first argument nodes to a side (45 × 45
+// nodes: 6075 equations), numbered row by row or, with a second argument,
+// shuffled with it as the seed.
+test::Model Grid(const benchmark::State& state) {
+  const int panels = static_cast<int>(state.range(0)) - 1;
+  const uint32_t seed = state.range(1) > 0 ? static_cast<uint32_t>(state.range(1)) : 0;
+  return test::FloorGrid(panels, panels, seed);
 }
 
-// Assembles and solves the grillage with `solve` on every iteration.
-void AssembleAndSolve(benchmark::State& state, void (*solve)(ModelStore&)) {
-  ModelStore store = Grillage(static_cast<int>(state.range(0)));
+void Solve(benchmark::State& state, void (*solve)(ModelStore&)) {
+  ModelStore store = test::Loaded(Grid(state));
   const Matrix loads = store.NodalLoads;
   for (auto _ : state) {
+    state.PauseTiming();
     store.NodalLoads = loads;
     AssembleStiffness(store);
+    state.ResumeTiming();
     solve(store);
     benchmark::DoNotOptimize(store.Displacements[1]);
   }
   state.counters["equations"] = static_cast<double>(EquationCount(store));
+  state.counters["matrix_MB"] = [&] {
+    std::vector<int64_t> first(store.GlobalStiffness.Order() + 1);
+    for (int64_t r = 1; r <= store.GlobalStiffness.Order(); ++r) {
+      first[r] = store.GlobalStiffness.FirstColumn(r - 1) + 1;
+    }
+    return ProfileMatrix::BytesFor(store.GlobalStiffness.Order(), first) / MB;
+  }();
 }
 
-// The program's solver, which leaves out the steps that only subtract zeros,
-// against the reference that takes every step. The ratio of the two at one
-// size is what the band of the grillage saves; the largest size is run with
-// the program's solver alone, the reference would take minutes there.
-BENCHMARK_CAPTURE(AssembleAndSolve, Profile, SolveDisplacements)
-    ->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(AssembleAndSolve, Dense, SolveDisplacementsDense)
-    ->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+// The same system, supports imposed as the solver imposes them, as one
+// dense matrix factorised by OpenBLAS with partial pivoting and its fused
+// multiply-adds: the fastest general dense solve at hand.
+void OpenBlasDense(benchmark::State& state) {
+  ModelStore store = test::Loaded(Grid(state));
+  AssembleStiffness(store);
+  const int n = static_cast<int>(EquationCount(store));
+  std::vector<double> assembled(static_cast<std::size_t>(n) * n), loads(n);
+  for (int c = 1; c <= n; ++c) {
+    for (int r = 1; r <= n; ++r) {
+      const bool fixed = store.NodalRestraints[r] == 0.0;
+      assembled[(c - 1) * static_cast<std::size_t>(n) + (r - 1)] =
+          fixed ? (r == c ? 1.0 : 0.0) : store.GlobalStiffness(r, c);
+    }
+  }
+  for (int r = 1; r <= n; ++r) loads[r - 1] = store.NodalRestraints[r] == 0.0 ? 0.0 : store.NodalLoads[r];
+  std::vector<double> a(assembled.size()), b(n);
+  std::vector<int> pivots(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    a = assembled;
+    b = loads;
+    state.ResumeTiming();
+    int info = 0, one = 1;
+    dgetrf_(&n, &n, a.data(), &n, pivots.data(), &info);
+    if (info != 0) state.SkipWithError("dgetrf failed");
+    dgetrs_("N", &n, &one, a.data(), &n, pivots.data(), b.data(), &n, &info, 1);
+    benchmark::DoNotOptimize(b[0]);
+  }
+  state.counters["equations"] = n;
+  state.counters["matrix_MB"] = static_cast<double>(a.size()) * sizeof(double) / MB;
+}
+
+// Writes the grid's model file once, under the system's temporary folder.
+std::string ModelFile(const benchmark::State& state) {
+  const std::string name = (std::filesystem::temp_directory_path() /
+                            ("lorvana-bench-" + std::to_string(state.range(0)) + "-" +
+                             std::to_string(state.range(1)) + ".txt")).string();
+  if (!std::filesystem::exists(name)) {
+    std::ofstream(name, std::ios::binary) << test::ModelText(Grid(state));
+  }
+  return name;
+}
+
+// The whole run as a user starts it, from reading the model file to the
+// last line of the report, in a process of its own: wall time and the
+// process's largest resident memory.
+void CommandLine(benchmark::State& state) {
+  const std::string model = ModelFile(state);
+  const std::string report = model + ".report";
+  double largestMB = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+      execl(LORVANA_CLI, "lorvana-cli", model.c_str(), report.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(elapsed.count());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("lorvana-cli failed");
+    largestMB = std::max(largestMB, usage.ru_maxrss * 1024.0 / MB);
+  }
+  state.counters["max_RSS_MB"] = largestMB;
+  std::filesystem::remove(report);
+}
+
+// Both sections of the report of a solved grid.
+void Report(benchmark::State& state) {
+  ModelStore store = test::Loaded(Grid(state));
+  AssembleStiffness(store);
+  SolveDisplacements(store);
+  ComputeEndForces(store);
+  store.GlobalStiffness = ProfileMatrix();
+  const std::string report = ModelFile(state) + ".report";
+  for (auto _ : state) {
+    WriteDisplacementReport(store, report);
+    WriteEndForceReport(store, report);
+  }
+  state.counters["report_MB"] = static_cast<double>(std::filesystem::file_size(report)) / MB;
+  std::filesystem::remove(report);
+}
+
+// The inner step alone, C = C − A·U on full blocks, on each thread: the
+// rate at which the solver can go when the blocks are all it does.
+void BlockProduct(benchmark::State& state) {
+  constexpr int64_t B = ProfileMatrix::Block;
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> value(-1, 1);
+  std::vector<double> C(B * B), A(B * B), U(B * B);
+  for (std::vector<double>* block : {&C, &A, &U}) {
+    for (double& x : *block) x = value(random);
+  }
+  const std::vector<int64_t> first(B, 0);
+  const SubtractBlockProduct subtract = ChosenBlockProductKernel().run;
+  for (auto _ : state) {
+    subtract(C.data(), A.data(), U.data(), B, first.data(), first.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["GFLOPs"] = benchmark::Counter(2.0 * B * B * B * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
+  state.SetLabel(ChosenBlockProductKernel().name);
+}
+
+// The plain solver takes every step of the dense elimination; the ratio of
+// the two at 20 × 20 is what the profile and the blocks save together.
+BENCHMARK(BlockProduct)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK_CAPTURE(Solve, Plain, SolveDisplacementsDense)->Args({20, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({20, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({45, 0})->Unit(benchmark::kMillisecond);
+// Nodes numbered at random: an envelope nearly as wide as the matrix, the
+// dense worst case, against OpenBLAS on the same 6075 equations.
+BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({45, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OpenBlasDense)->Args({45, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({100, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({300, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CommandLine)->Args({45, 0})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CommandLine)->Args({300, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Report)->Args({300, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace lorvana

@@ -78,7 +78,7 @@ void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount
   // Every row of the stiffness matrix holds at least its diagonal block.
   double stiffness = equations * ProfileMatrix::Block * sizeof(double);
   double bytes = properties * sizeof(SectionRecord)
-               + nodes * (2 + 3 + 3) * sizeof(double)            // coordinates, loads, restraints
+               + nodes * (2 + 3 + 3 + 3 + 3) * sizeof(double)    // coordinates, loads twice, restraints, reactions
                + equations * sizeof(double)                      // displacements
                + stiffness
                + bars * (2 * sizeof(int32_t) + sizeof(BarData) + 6 * sizeof(double));

@@ -88,6 +88,16 @@ struct BarData {
   double Length = 0;
 };
 
+// The equilibrium of the whole grid: the resultants of the applied loads and
+// of the support reactions, about the global axes through the origin, and
+// their sum, which is zero up to rounding. Indexed from 1 like a node's
+// degrees of freedom: moment about X, moment about Y, force along Z.
+struct EquilibriumCheck {
+  double Applied[4] = {};
+  double Reactions[4] = {};
+  double Residual[4] = {};
+};
+
 struct ModelStore {
   int32_t PropertyCount = 0;
   int32_t NodeCount = 0;
@@ -103,7 +113,16 @@ struct ModelStore {
   ProfileMatrix GlobalStiffness;  // equations × equations, equations = 3·NodeCount
   Table<double> Displacements;
   Matrix EndForces;        // bars × 6: torsion, bending about y, shear along z, at the start then the end node
+
+  // The solver reduces NodalLoads in place, so the loads as read are kept
+  // here for the reactions and the exports.
+  Matrix AppliedLoads;     // nodes × 3, as NodalLoads
+  Matrix Reactions;        // nodes × 3: the support reaction on each fixed degree of freedom, 0 on free ones
+  EquilibriumCheck Equilibrium;
 };
+
+// Whether a restraint code fixes its degree of freedom: 0 does, and so does -0.
+inline bool IsFixed(double code) { return code == 0.0; }
 
 // Node n owns equations 3n−2 (rotation about X), 3n−1 (rotation about Y) and
 // 3n (translation along Z). A node count below zero, like zero, means no

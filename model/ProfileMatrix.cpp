@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/mman.h>
 #include <new>
 #include <stdexcept>
 
@@ -65,6 +67,14 @@ void ProfileMatrix::Shape(int64_t order, const std::vector<int64_t>& first) {
     if (!raw_) throw std::bad_alloc();
     const auto address = reinterpret_cast<std::uintptr_t>(raw_.get());
     data_ = reinterpret_cast<double*>((address + 63) & ~std::uintptr_t{63});
+    // A large matrix in pages of 2 MB rather than 4 kB: a thousandth of
+    // the page faults as it is first written, and of the address
+    // translations as the elimination sweeps it. Only a hint; without it
+    // the matrix works the same.
+    constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
+    const std::uintptr_t from = (address + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t to = (address + static_cast<std::uintptr_t>(size_) * sizeof(double)) & ~(HugePage - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
   }
 }
 

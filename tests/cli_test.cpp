@@ -1,13 +1,25 @@
 // The command-line tool as a script sees it: exit status, standard output,
-// standard error, and the report file.
+// standard error, the report file and the files beside it.
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <vector>
 
+#include "analysis/Analysis.h"
+#include "app/RunAnalysis.h"
+#include "report/Report.h"
 #include "tests/TestFiles.h"
+#include "tests/models/Models.h"
 
 namespace lorvana {
 namespace {
@@ -172,14 +184,18 @@ TEST(Cli, HugeCountsAndHugeFilesEndQuicklyInLittleMemory) {
 
 TEST(Cli, UsageHelpAndVersion) {
   TempFolder folder;
-  for (const char* wrong : {"", "only-one.txt", "a b c", "--frobnicate a b"}) {
+  for (const char* wrong : {"", "only-one.txt", "a b c", "--frobnicate a b", "a b --json", "a b --svg x --svg y",
+                            "a b --csv ''"}) {
     Outcome o = RunCli(folder, wrong);
     EXPECT_EQ(o.status, 2) << wrong;
     EXPECT_NE(o.err.find("Usage: lorvana-cli INPUT OUTPUT"), std::string::npos) << wrong;
   }
   Outcome help = RunCli(folder, "--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(FirstLine(help.out), "Usage: lorvana-cli INPUT OUTPUT");
+  EXPECT_EQ(FirstLine(help.out), "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR] [--svg FILE] [--summary]");
+  for (const char* option : {"--json FILE ", "--csv DIR ", "--svg FILE ", "--summary ", "--help ", "--version "}) {
+    EXPECT_NE(help.out.find(std::string("\n  ") + option), std::string::npos) << option;
+  }
   Outcome version = RunCli(folder, "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "lorvana-cli " LORVANA_VERSION "\n");
@@ -187,6 +203,232 @@ TEST(Cli, UsageHelpAndVersion) {
   folder.Write("-model.txt", ExampleText);
   EXPECT_EQ(RunCli(folder, "-- -model.txt -report.txt").status, 0);
   EXPECT_TRUE(test::Exists(folder.PathOf("-report.txt")));
+}
+
+// ------------------------------------------------ the files beside the report
+
+using Json = nlohmann::json;
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+
+// The rows of a CSV file, each split at its commas.
+std::vector<std::vector<std::string>> CsvRows(const std::string& path) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(test::ReadBytes(path));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::string::size_type from = 0;
+    for (;;) {
+      std::string::size_type comma = line.find(',', from);
+      cells.push_back(line.substr(from, comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+double Real(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+TEST(Cli, JsonAndCsvReadBackToTheBitsOfTheRun) {
+  const std::string examples = LORVANA_EXAMPLES;
+  TempFolder folder;
+  folder.Write("model.txt", test::ReadBytes(examples + "/floor-grid.txt"));
+  Outcome o = RunCli(folder, "model.txt report.txt --json results.json --csv tables");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "");
+  // The report is the one it always was.
+  const std::string report = test::ReadBytes(folder.PathOf("report.txt"));
+  EXPECT_EQ(report, test::ReadBytes(examples + "/floor-grid.report.txt"));
+
+  ModelStore store;
+  RunAnalysis(store, folder.PathOf("model.txt"), folder.PathOf("again.txt"));
+  ComputeReactions(store);
+  const Json json = Json::parse(test::ReadBytes(folder.PathOf("results.json")));
+  const auto displacements = CsvRows(folder.PathOf("tables/displacements.csv"));
+  const auto endForces = CsvRows(folder.PathOf("tables/end-forces.csv"));
+  const auto reactions = CsvRows(folder.PathOf("tables/reactions.csv"));
+  EXPECT_EQ(json["model"]["file"], "model.txt");
+  ASSERT_EQ(json["model"]["nodes"].size(), 35u);
+  ASSERT_EQ(json["model"]["bars"].size(), 58u);
+  ASSERT_EQ(displacements.size(), 1u + 35);
+  ASSERT_EQ(endForces.size(), 1u + 2 * 58);
+  EXPECT_EQ(displacements[0], (std::vector<std::string>{"node", "rotation_x", "rotation_y", "translation_z"}));
+  EXPECT_EQ(endForces[0], (std::vector<std::string>{"bar", "end", "node", "torsion", "bending", "shear"}));
+  EXPECT_EQ(reactions[0], (std::vector<std::string>{"node", "moment_x", "moment_y", "force_z"}));
+
+  const char* const dof[3] = {"rotation_x", "rotation_y", "translation_z"};
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    SCOPED_TRACE("node " + std::to_string(n));
+    const Json& node = json["model"]["nodes"][n - 1];
+    EXPECT_EQ(Bits(node["x"]), Bits(store.NodeX[n]));
+    EXPECT_EQ(Bits(node["loads"]["force_z"]), Bits(store.AppliedLoads(n, 3)));
+    // The report's line of the node, made again from what the JSON holds.
+    std::string line = std::to_string(n) + "   ";
+    for (int k = 1; k <= 3; ++k) {
+      const double value = json["displacements"][n - 1][dof[k - 1]];
+      EXPECT_EQ(Bits(value), Bits(store.Displacements[3 * (n - 1) + k]));
+      EXPECT_EQ(Bits(Real(displacements[n][k])), Bits(value));
+      line += FormatReal(value, 30, 7);
+    }
+    EXPECT_NE(report.find("\n" + line + "\r\n"), std::string::npos) << line;
+  }
+  const char* const force[3] = {"torsion", "bending", "shear"};
+  for (int32_t b = 1; b <= store.BarCount; ++b) {
+    SCOPED_TRACE("bar " + std::to_string(b));
+    EXPECT_EQ(Bits(json["model"]["bars"][b - 1]["length"]), Bits(store.BarRecord[b].Length));
+    std::string lines = std::to_string(b) + "          " + std::to_string(store.BarStartNode[b]);
+    for (int end = 0; end < 2; ++end) {
+      if (end == 1) lines += "\r\n           " + std::to_string(store.BarEndNode[b]);
+      const Json& forces = json["end_forces"][b - 1][end == 0 ? "start" : "end"];
+      for (int k = 1; k <= 3; ++k) {
+        const double value = forces[force[k - 1]];
+        EXPECT_EQ(Bits(value), Bits(store.EndForces(b, 3 * end + k)));
+        EXPECT_EQ(Bits(Real(endForces[2 * b - 1 + end][2 + k])), Bits(value));
+        lines += FormatReal(value, 18, 4);
+      }
+    }
+    EXPECT_NE(report.find("\n" + lines + "\r\n"), std::string::npos) << lines;
+  }
+
+  // Reactions: the supported nodes only, a value on each fixed degree of
+  // freedom and nothing on a free one; the equilibrium as computed.
+  const char* const action[3] = {"moment_x", "moment_y", "force_z"};
+  std::size_t row = 1;
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    bool supported = false;
+    for (int k = 1; k <= 3; ++k) supported = supported || store.NodalRestraints(n, k) == 0;
+    if (!supported) continue;
+    SCOPED_TRACE("reaction at node " + std::to_string(n));
+    ASSERT_LT(row, reactions.size());
+    const Json& r = json["reactions"][row - 1];
+    EXPECT_EQ(r["node"], n);
+    EXPECT_EQ(reactions[row][0], std::to_string(n));
+    for (int k = 1; k <= 3; ++k) {
+      if (store.NodalRestraints(n, k) == 0) {
+        EXPECT_EQ(Bits(r[action[k - 1]]), Bits(store.Reactions(n, k)));
+        EXPECT_EQ(Bits(Real(reactions[row][k])), Bits(store.Reactions(n, k)));
+      } else {
+        EXPECT_TRUE(r[action[k - 1]].is_null());
+        EXPECT_EQ(reactions[row][k], "");
+      }
+    }
+    ++row;
+  }
+  EXPECT_EQ(row, reactions.size());
+  EXPECT_EQ(json["reactions"].size(), reactions.size() - 1);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(Bits(json["equilibrium"]["residual"][action[k - 1]]), Bits(store.Equilibrium.Residual[k]));
+  }
+}
+
+// The elements of a drawing that carry `cssClass`, counted through the tree.
+int CountClass(const tinyxml2::XMLElement* e, const std::string& cssClass) {
+  int count = 0;
+  for (; e != nullptr; e = e->NextSiblingElement()) {
+    const char* c = e->Attribute("class");
+    if (c != nullptr && cssClass == c) ++count;
+    count += CountClass(e->FirstChildElement(), cssClass);
+  }
+  return count;
+}
+
+TEST(Cli, DrawingIsWellFormedWithAnElementPerBarNodeAndSupport) {
+  struct Case {
+    const char* name;
+    std::string fileName;
+    test::Model model;
+  };
+  // 50 × 40 nodes, the edges held along Z.
+  test::Model floor = test::FloorGrid(49, 39);
+  const Case cases[] = {
+      {"two nodes", "two.txt",
+       {{{2.0e7, 0.001, 8.0e6, 0.002}}, {{0, 0, test::NoLoad, test::Fixed}, {3, 1, {2, -1, -5}, test::Free}},
+        {{1, 2, 1}}}},
+      {"a name that is not UTF-8 and has XML's special characters", "mod\xE9l <&>.txt",
+       {{{2.0e7, 0.001, 8.0e6, 0.002}}, {{0, 0, test::NoLoad, test::Fixed}, {4, 0, {0, 0, -10}, test::Free}},
+        {{1, 2, 1}}}},
+      {"2000 nodes", "floor.txt", floor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.Write(c.fileName, test::ModelText(c.model));
+    Outcome o = RunCli(folder, "'" + c.fileName + "' report.txt --svg plan.svg --json results.json");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string svg = test::ReadBytes(folder.PathOf("plan.svg"));
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse(svg.data(), svg.size()), tinyxml2::XML_SUCCESS) << document.ErrorStr();
+    const tinyxml2::XMLElement* root = document.RootElement();
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->Name(), "svg");
+    EXPECT_EQ(CountClass(root, "bar"), static_cast<int>(c.model.bars.size()));
+    EXPECT_EQ(CountClass(root, "node"), static_cast<int>(c.model.nodes.size()));
+    int supported = 0;
+    for (const test::NodeSpec& n : c.model.nodes) supported += (n.code[0] == 0 || n.code[1] == 0 || n.code[2] == 0);
+    EXPECT_EQ(CountClass(root, "support"), supported);
+    // Self-contained: nothing runs and nothing is fetched.
+    EXPECT_EQ(svg.find("<script"), std::string::npos);
+    EXPECT_EQ(svg.find("href"), std::string::npos);
+    // The JSON holds the name as valid UTF-8 whatever its bytes.
+    EXPECT_NO_THROW(Json::parse(test::ReadBytes(folder.PathOf("results.json"))));
+    // Labels thin out rather than pile up: on a crowded grid not every node
+    // keeps its number.
+    const int nodeNumbers = CountClass(root, "node-number");
+    if (c.model.nodes.size() > 1000) {
+      EXPECT_LT(nodeNumbers, static_cast<int>(c.model.nodes.size()));
+      EXPECT_GT(nodeNumbers, 0);
+    } else {
+      EXPECT_EQ(nodeNumbers, static_cast<int>(c.model.nodes.size()));
+    }
+  }
+}
+
+TEST(Cli, SummaryOfTheExample) {
+  TempFolder folder;
+  folder.Write("model.txt", ExampleText);
+  Outcome o = RunCli(folder, "--summary model.txt report.txt");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.out,
+            "model.txt: 1 property, 3 nodes (2 supported), 2 bars\n"
+            "largest displacement along Z: -0.001333 at node 2\n"
+            "largest bending moment (sagging positive): -10 in bar 1 at node 1\n"
+            "largest torsional moment: 0\n"
+            "largest reaction along Z: 5 at node 1\n"
+            "equilibrium residuals (loads + reactions about the origin): moment about X 0, moment about Y 0, "
+            "force along Z 0\n");
+}
+
+TEST(Cli, FailedRunsWriteNoneOfTheExtras) {
+  const std::string all = " report.txt --json results.json --csv tables --svg plan.svg --summary";
+  struct Case {
+    const char* name;
+    std::string arguments;
+    std::string firstLine;
+    bool report;  // whether the report is written before the failure
+  } cases[] = {
+      {"missing model", "missing.txt" + all, "lorvana-cli: File not found.", false},
+      {"node no bar reaches", "loose.txt" + all, "lorvana-cli: Invalid floating point operation.", false},
+      {"JSON into a folder that does not exist",
+       "model.txt report.txt --json no/such/folder.json --csv tables --svg plan.svg --summary",
+       "lorvana-cli: Invalid filename.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.Write("model.txt", ExampleText);
+    folder.Write("loose.txt", "1\n2.0E7 0.001 8.0E6 0.002\n4 2\n0 0\n4 0\n8 0\n20 20\n1 2 1\n2 3 1\n"
+                              "0 0 0\n0 0 -10\n0 0 0\n0 0 0\n0 0 0\n1 1 1\n0 0 0\n1 1 1\n");
+    Outcome o = RunCli(folder, c.arguments);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(FirstLine(o.err), c.firstLine);
+    EXPECT_EQ(test::Exists(folder.PathOf("report.txt")), c.report);
+    for (const char* extra : {"results.json", "tables", "plan.svg"}) EXPECT_FALSE(test::Exists(folder.PathOf(extra)));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A whole run from bytes: the fuzzer's input is the model file; the run
 // reads it, assembles, solves, works out the end forces and writes the
-// report. A run may end in one of the program's own failures; anything else
+// report, then makes what lorvana-cli can write beside it. A run may end in one of the program's own failures; anything else
 // (a crash, a sanitizer report, another exception, a hang) is a finding.
 // A run that succeeds must have written a whole report of finite numbers.
 //
@@ -15,7 +15,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "analysis/Analysis.h"
 #include "app/RunAnalysis.h"
+#include "export/Export.h"
 #include "model/Errors.h"
 
 namespace {
@@ -83,6 +85,15 @@ std::string Run(lorvana::ModelStore& store, const MemoryFile& model, const Memor
   }
   std::string text = Contents(report);
   CheckReport(store, text);
+  try {
+    lorvana::ComputeReactions(store);
+  } catch (const lorvana::Exception& e) {
+    return text + "reactions: " + e.Message();
+  }
+  text += lorvana::JsonText(store, "model.txt");
+  for (const lorvana::NamedText& csv : lorvana::CsvTexts(store)) text += csv.text;
+  text += lorvana::SvgText(store, "model.txt");
+  text += lorvana::SummaryText(store, "model.txt");
   return text;
 }
 

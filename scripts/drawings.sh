@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Draws the bundled examples with lorvana-cli --svg: docs/example.svg and
+# docs/floor-grid.svg, the pictures in the README. Builds lorvana-cli first,
+# in build/ (or $BUILD_DIR).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+build="$(realpath -m "${BUILD_DIR:-build}")"
+cmake -S . -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target lorvana-cli
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+# Run inside examples/ so that the drawings name the model as "example.txt".
+cd examples
+for model in example floor-grid; do
+  "$build/lorvana-cli" "$model.txt" "$scratch/$model.report.txt" --svg "$root/docs/$model.svg"
+  echo "drawing: docs/$model.svg"
+done
