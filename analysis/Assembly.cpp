@@ -26,14 +26,14 @@ void Multiply(const BarMatrix& A, const BarMatrix& B, BarMatrix& P) {
 // that of the lowest-numbered node among the row's own node and the nodes
 // it shares a bar with. Indexed from 1, like the equations.
 std::vector<int64_t> RowStarts(const ModelStore& store) {
-  std::vector<int64_t> lowest(static_cast<std::size_t>(store.NodeCount) + 1);
-  for (int32_t a = 1; a <= store.NodeCount; ++a) lowest[a] = a;
+  const int64_t n = EquationCount(store);
+  std::vector<int64_t> lowest(static_cast<std::size_t>(n / 3) + 1);
+  for (int64_t a = 1; a <= n / 3; ++a) lowest[a] = a;
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
     lowest[i] = std::min<int64_t>(lowest[i], j);
     lowest[j] = std::min<int64_t>(lowest[j], i);
   }
-  const int64_t n = EquationCount(store);
   std::vector<int64_t> first(static_cast<std::size_t>(n) + 1);
   for (int64_t r = 1; r <= n; ++r) first[r] = 3 * lowest[(r + 2) / 3] - 2;
   return first;

@@ -137,7 +137,7 @@ struct Plan {
 
 Plan PlanOf(const ModelStore& store) {
   Plan p;
-  if (store.NodeCount == 0) return p;
+  if (store.NodeCount <= 0) return p;
   double xMin = store.NodeX[1], xMax = xMin, yMin = store.NodeY[1], yMax = yMin;
   for (int32_t n = 2; n <= store.NodeCount; ++n) {
     xMin = std::min(xMin, store.NodeX[n]);

@@ -1,6 +1,7 @@
 #include "model/Files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,12 @@ namespace lorvana {
 File::File(const std::string& name, Mode mode) : name_(name) {
   if (name.find_first_of("*?") != std::string::npos) {
     throw EInOutError(InvalidName, "\"" + name + "\": wildcard characters are not allowed in a file name");
+  }
+  if (mode != Mode::Read) {
+    // A write past the file size limit (ulimit -f) would otherwise end the
+    // program by signal; ignored, it fails like a write to a full disk.
+    static const bool sizeLimitIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)sizeLimitIgnored;
   }
   int flags = O_CLOEXEC;
   switch (mode) {

@@ -60,8 +60,13 @@ std::string Gigabytes(double bytes) {
   return text;
 }
 
+double memoryLimit = 0;
+
 // Leaves room for everything else the process and the system need.
-double UsableBytes() { return AvailableBytes() * 0.9; }
+double UsableBytes() {
+  double usable = AvailableBytes() * 0.9;
+  return memoryLimit > 0 && memoryLimit < usable ? memoryLimit : usable;
+}
 
 }  // namespace
 
@@ -85,6 +90,8 @@ void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount
                         " and " + Counted(barCount, "bar", "bars") + "; the global stiffness matrix alone takes " +
                         Gigabytes(stiffness) + " or more");
 }
+
+void LimitModelMemory(double bytes) { memoryLimit = bytes; }
 
 void RequireMemoryForStiffness(int64_t equations, double bytes) {
   double available = UsableBytes();

@@ -8,6 +8,7 @@
 // supported, and larger models are accepted as far as memory allows.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -124,8 +125,9 @@ struct ModelStore {
 inline bool IsFixed(double code) { return code == 0.0; }
 
 // Node n owns equations 3n−2 (rotation about X), 3n−1 (rotation about Y) and
-// 3n (translation along Z).
-inline int64_t EquationCount(const ModelStore& store) { return 3 * int64_t{store.NodeCount}; }
+// 3n (translation along Z). A node count below zero, like zero, means no
+// nodes.
+inline int64_t EquationCount(const ModelStore& store) { return 3 * int64_t{std::max(store.NodeCount, 0)}; }
 
 // Raise EModelError when a model would not fit in the memory this machine
 // has free, so that it fails at once with a clear message instead of being
@@ -134,5 +136,10 @@ inline int64_t EquationCount(const ModelStore& store) { return 3 * int64_t{store
 // assembly asks again for the matrix itself once the bars give its profile.
 void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount);
 void RequireMemoryForStiffness(int64_t equations, double bytes);
+
+// Lets a model take at most `bytes` of memory, even where the system has
+// more free; 0 lifts the limit (as at the start). A fuzz run sets one, so
+// that it tries many small models instead of a few huge ones.
+void LimitModelMemory(double bytes);
 
 }  // namespace lorvana

@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libopenblas-dev
   nlohmann-json3-dev libtinyxml2-dev
   qt6-base-dev xvfb xauth fonts-dejavu-core
+  # The fuzz target: clang, with libFuzzer and the sanitizers' runtimes.
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -30,10 +32,22 @@ struct Outcome {
   std::string err;
 };
 
+// AddressSanitizer reserves terabytes of address space at start, so under it
+// the tool can't be run with a limit on its address space.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSpaceCanBeLimited = false;
+#else
+constexpr bool AddressSpaceCanBeLimited = true;
+#endif
+
 // Runs lorvana-cli with `arguments` (already quoted for the shell) inside
-// `folder`.
-Outcome RunCli(const TempFolder& folder, const std::string& arguments) {
-  std::string command = "cd '" + folder.Path() + "' && '" LORVANA_CLI "' " + arguments + " >stdout.txt 2>stderr.txt";
+// `folder`. A run that takes over `seconds` is stopped: status 124. With
+// `megabytes`, the tool gets no more address space than that, where it can
+// be limited.
+Outcome RunCli(const TempFolder& folder, const std::string& arguments, int seconds = 60, int megabytes = 0) {
+  std::string limit = megabytes > 0 && AddressSpaceCanBeLimited ? "ulimit -v " + std::to_string(megabytes * 1024) + " && " : "";
+  std::string command = "cd '" + folder.Path() + "' && " + limit + "timeout " + std::to_string(seconds) + " '" LORVANA_CLI
+                        "' " + arguments + " >stdout.txt 2>stderr.txt";
   int raw = std::system(command.c_str());
   Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::ReadBytes(folder.PathOf("stdout.txt")),
             test::ReadBytes(folder.PathOf("stderr.txt"))};
@@ -85,6 +99,86 @@ TEST(Cli, FailuresSayWhatAndWhere) {
     EXPECT_EQ(FirstLine(o.err), c.firstLine);
     EXPECT_NE(o.err.find(c.detail), std::string::npos) << o.err;
     EXPECT_FALSE(test::Exists(folder.PathOf("report.txt")));
+  }
+}
+
+TEST(Cli, FileFaultsEndWithTheirMessagesAndLeaveTheReportAlone) {
+  const std::string olderReport = "an older report\r\n";
+  struct Case {
+    const char* name;
+    std::string arguments;
+    std::string firstLine;
+  } cases[] = {
+      {"missing input", "missing.txt report.txt", "lorvana-cli: File not found."},
+      {"input is a folder", "folder report.txt", "lorvana-cli: File access denied."},
+      {"report in a missing folder", "model.txt nowhere/report.txt", "lorvana-cli: Invalid filename."},
+      {"report is a folder", "model.txt folder", "lorvana-cli: File access denied."},
+      {"report on a full disk", "model.txt /dev/full", "lorvana-cli: I/O error 112."},
+      {"report name with *", "model.txt 'rep*rt.txt'", "lorvana-cli: I/O error 123."},
+      {"report name with ?", "model.txt 'report?.txt'", "lorvana-cli: I/O error 123."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.Write("model.txt", ExampleText);
+    folder.Write("report.txt", olderReport);
+    ASSERT_EQ(mkdir(folder.PathOf("folder").c_str(), 0755), 0);
+    Outcome o = RunCli(folder, c.arguments);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(FirstLine(o.err), c.firstLine);
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("report.txt")), olderReport);
+  }
+}
+
+TEST(Cli, WriteThatFailsPartWayKeepsWhatReachedTheFile) {
+  // The system refuses a file past the size limit as it would a full disk,
+  // here after 1000 bytes of the floor grid's report.
+  const std::string model = test::ReadBytes(std::string(LORVANA_EXAMPLES) + "/floor-grid.txt");
+  const std::string full = test::ReadBytes(std::string(LORVANA_EXAMPLES) + "/floor-grid.report.txt");
+  const rlim_t limit = 1000;
+  TempFolder folder;
+  folder.Write("model.txt", model);
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = limit;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Outcome o = RunCli(folder, "model.txt report.txt");
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(FirstLine(o.err), "lorvana-cli: I/O error 223.");
+  EXPECT_EQ(test::ReadBytes(folder.PathOf("report.txt")), full.substr(0, limit));
+}
+
+TEST(Cli, HugeCountsAndHugeFilesEndQuicklyInLittleMemory) {
+  // Guards far above what a sound run takes, a second or so and a few
+  // megabytes, whatever the counts or the size of the file: 20 seconds and
+  // 512 MB of address space. A model the tool took gigabytes for would end
+  // with "Out of memory" instead.
+  const std::size_t big = std::size_t{64} << 20;
+  const std::string tooLarge = "lorvana-cli: The model is too large for this computer's memory";
+  struct Case {
+    const char* name;
+    std::string model;
+    std::string firstLine;  // the start of the message; "" for a run that succeeds
+  } cases[] = {
+      {"2000000000 nodes", "1\n1 1 1 1\n2000000000 1\n", tooLarge},
+      {"2000000000 properties", "2000000000\n", tooLarge},
+      {"2000000000 bars", "0\n1 2000000000\n", tooLarge},
+      {"negative counts skip their blocks", "-5\n-1 -7\n1 1\n", ""},
+      {"megabytes of zeros", std::string(big, '0'), ""},
+      {"megabytes of digits", std::string(big, '7'), "lorvana-cli: Invalid numeric input."},
+      {"one endless line", "0\n1 0\n" + std::string(big, '7'), ""},
+      {"endless notes after a record", "0\n0 0 " + std::string(big, 'x') + "\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.Write("model.txt", c.model);
+    Outcome o = RunCli(folder, "model.txt report.txt", 20, 512);
+    EXPECT_EQ(o.status, c.firstLine.empty() ? 0 : 1);
+    EXPECT_EQ(FirstLine(o.err).substr(0, c.firstLine.size()), c.firstLine);
+    EXPECT_EQ(test::Exists(folder.PathOf("report.txt")), c.firstLine.empty());
   }
 }
 

@@ -393,23 +393,67 @@ void WindowTest::errorShowsAsCriticalMessageBox() {
 
 void WindowTest::failedRun_data() {
   QTest::addColumn<QString>("input");
-  QTest::addColumn<QString>("message");
-  QTest::newRow("mask left in place") << "*.*" << "I/O error 123.";
-  QTest::newRow("missing file") << "missing.txt" << "File not found.";
+  QTest::addColumn<QString>("output");
+  QTest::addColumn<QString>("message");  // the whole text, or its start when it ends in "..."
+  const QString report = QStringLiteral("report.txt");
+  QTest::newRow("mask left in place") << "*.*" << report << "I/O error 123.";
+  QTest::newRow("missing file") << "missing.txt" << report << "File not found.";
+  QTest::newRow("input is a folder") << "folder" << report << "File access denied.";
+  QTest::newRow("malformed number") << "bad.txt" << report << "Invalid numeric input.";
+  QTest::newRow("node no bar reaches") << "loose.txt" << report << "Invalid floating point operation.";
+  QTest::newRow("model too large") << "huge.txt" << report
+                                   << "The model is too large for this computer's memory: ...";
+  QTest::newRow("report in a missing folder") << "model.txt" << "nowhere/report.txt" << "Invalid filename.";
+  QTest::newRow("report is a folder") << "model.txt" << "folder" << "File access denied.";
+  QTest::newRow("report on a full disk") << "model.txt" << "/dev/full" << "I/O error 112.";
+  QTest::newRow("report name with a wildcard") << "model.txt" << "rep?rt.txt" << "I/O error 123.";
 }
 
 void WindowTest::failedRun() {
   QFETCH(QString, input);
+  QFETCH(QString, output);
   QFETCH(QString, message);
+  if (output == QStringLiteral("/dev/full") && !QFile::exists(output)) QSKIP("no /dev/full here");
+  Make({"folder/"});
+  QVERIFY(QFile::copy(QStringLiteral(LORVANA_EXAMPLES "/example.txt"), PathOf("model.txt")));
+  const QList<QPair<QString, QByteArray>> models = {
+      {"bad.txt", "1\n1 1 1 1\n3 2.0\n"},
+      {"loose.txt", "1\n1 1 1 1\n2 0\n0 0\n1 0\n0 0 0\n0 0 0\n1 1 1\n0 0 0\n"},
+      {"huge.txt", "1\n1 1 1 1\n2000000000 1\n"},
+  };
+  for (const auto& [name, text] : models) {
+    QFile file(PathOf(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
   auto form = Open();
   QVERIFY(form);
   form->Edit1->setText(input);
-  form->Edit2->setText(QStringLiteral("report.txt"));
+  form->Edit2->setText(output);
 
   QTest::mouseClick(form->Button1, Qt::LeftButton);
-  QCOMPARE(shown_, (QList<QStringList>{{Title, message}}));
+  QCOMPARE(shown_.size(), 1);
+  QCOMPARE(shown_[0][0], Title);
+  if (message.endsWith(QStringLiteral("..."))) {
+    QVERIFY2(shown_[0][1].startsWith(message.chopped(3)), qPrintable(shown_[0][1]));
+    QVERIFY(shown_[0][1].endsWith(u'.'));
+  } else {
+    QCOMPARE(shown_[0][1], message);
+  }
   QVERIFY(!QFile::exists(PathOf("report.txt")));
   QVERIFY(form->isVisible());
+
+  // The window is ready for the next run, which succeeds.
+  shown_.clear();
+  form->Edit1->setText(QStringLiteral("model.txt"));
+  form->Edit2->setText(QStringLiteral("report.txt"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  QCOMPARE(shown_, QList<QStringList>{});
+  QFile written(PathOf("report.txt"));
+  QFile expected(QStringLiteral(LORVANA_EXAMPLES "/example.report.txt"));
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  QVERIFY(expected.open(QIODevice::ReadOnly));
+  QCOMPARE(written.readAll(), expected.readAll());
 }
 
 void WindowTest::goodRunsWriteIdenticalReports() {
