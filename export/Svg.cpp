@@ -114,7 +114,13 @@ class Labels {
       for (int64_t j = Cell(box.y0); j <= Cell(box.y1); ++j) cells_[Key(i, j)].push_back(box);
     }
   }
-  int64_t Cell(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
+  // Positions far outside the drawing, which only absurd coordinates give,
+  // share the cells at its edges.
+  int64_t Cell(double v) const {
+    const double cell = std::floor(v / cell_);
+    constexpr double Edge = 1 << 20;
+    return static_cast<int64_t>(cell > -Edge ? (cell < Edge ? cell : Edge) : -Edge);
+  }
   static int64_t Key(int64_t i, int64_t j) { return (i << 32) ^ (j & 0xFFFFFFFF); }
   double cell_;
   std::unordered_map<int64_t, std::vector<Box>> cells_;
@@ -145,8 +151,10 @@ Plan PlanOf(const ModelStore& store) {
     yMin = std::min(yMin, store.NodeY[n]);
     yMax = std::max(yMax, store.NodeY[n]);
   }
+  // A grid with no extent, or one so small or so large that its scale
+  // leaves the range of doubles, is drawn as if it spanned one unit.
   double span = std::max(xMax - xMin, yMax - yMin);
-  if (!(span > 0) || !std::isfinite(span)) span = 1;
+  if (!(span > 0) || !std::isfinite(span) || !std::isfinite(PlanSide / span)) span = 1;
   p.xMin = xMin;
   p.yMax = yMax;
   p.scale = PlanSide / span;
