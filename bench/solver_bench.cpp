@@ -9,6 +9,7 @@
 // done outside the timed part.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,10 +124,15 @@ void CommandLine(benchmark::State& state) {
   double largestMB = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-      execl(LORVANA_CLI, "lorvana-cli", model.c_str(), report.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+    // posix_spawn starts the program without copying this process's memory
+    // map first, as fork would: the large benchmarks before this one leave
+    // it big.
+    pid_t child = 0;
+    char* const arguments[] = {const_cast<char*>("lorvana-cli"), const_cast<char*>(model.c_str()),
+                               const_cast<char*>(report.c_str()), nullptr};
+    if (posix_spawn(&child, LORVANA_CLI, nullptr, nullptr, arguments, environ) != 0) {
+      state.SkipWithError("cannot start lorvana-cli");
+      break;
     }
     int status = 0;
     rusage usage{};
