@@ -7,9 +7,10 @@
 // subtracted, in increasing k, each from row k as row k stands once it has
 // been the pivot row. This solver performs, for every entry, that same
 // sequence of double operations, and no other; it only does them in another
-// order across entries (block by block, on two cores) and leaves out the
+// order across entries (block by block, on every core) and leaves out the
 // steps that provably change no bit:
-// - products with a factor that is a zero of the envelope: the matrix never
+// - products with a zero factor (a zero outside the envelope or past the
+//   columns a row reaches, or a multiplier that is 0): the matrix never
 //   holds −0 (it starts at +0, supports write +0 and 1, and x − y is −0 only
 //   when x is −0 already) nor an infinity (an overflow stops the run), so
 //   g − f·0 and g − 0·u are g, whatever the sign of the zero product;
