@@ -33,6 +33,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -336,7 +337,11 @@ class SharedElimination {
     const unsigned cores = std::thread::hardware_concurrency();
     const unsigned helpers = cores > 1 ? cores - 1 : 0;
     std::vector<std::thread> threads;
-    for (unsigned t = 0; t < helpers; ++t) threads.emplace_back([this] { Work(); });
+    try {
+      for (unsigned t = 0; t < helpers; ++t) threads.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // The system has no thread to spare: fewer threads do all the work.
+    }
     Work();
     for (std::thread& t : threads) t.join();
     return faulty_;
