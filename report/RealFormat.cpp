@@ -49,11 +49,13 @@ void ExactDigits(double magnitude, Digits& d) {
   d.digits[0] = '0';
   char* first = d.digits + 1;
   char* last = d.digits + kDigitCapacity;
-  // From 2^120 up every double is an integer, and its decimals are all zero.
-  std::to_chars_result written =
-      magnitude >= kScientificFrom
-          ? std::to_chars(first, last, magnitude, std::chars_format::fixed, 0)
-          : std::to_chars(first, last, magnitude, std::chars_format::fixed, kExactDecimals);
+  // magnitude = M·2^(exponent − 53) for an integer M, so its expansion ends
+  // within 53 − exponent decimals (1074 at most, for the subnormals); asking
+  // for no more spares writing a thousand zeros after every number.
+  int exponent = 0;
+  std::frexp(magnitude, &exponent);
+  const int decimals = std::clamp(53 - exponent, 0, kExactDecimals);
+  std::to_chars_result written = std::to_chars(first, last, magnitude, std::chars_format::fixed, decimals);
   char* point = std::find(first, written.ptr, '.');
   d.integerLength = static_cast<int>(point - d.digits);
   if (point != written.ptr) {
