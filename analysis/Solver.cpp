@@ -147,6 +147,42 @@ void EnvelopeStarts(const System& s, int64_t I, int64_t K, int64_t* first) {
   for (int64_t r = 0; r < B; ++r) first[r] = s.G.FirstColumn(I * B + r) - K * B;
 }
 
+// Step k on rows from … to − 1 of block X, in the columns up to `columns`:
+// each row's multiplier x[k] / pivot, kept in x[k], then x[j] − f·d[j] with
+// d the pivot row. Inlined into each vectorised version of its callers.
+inline __attribute__((always_inline)) void TakeStep(const double* D, double* X, int64_t k, int64_t from, int64_t to,
+                                                    int64_t columns) {
+  const double pivot = D[k * B + k];
+  const double* dk = D + k * B;
+  for (int64_t i = from; i < to; ++i) {
+    double* xi = X + i * B;
+    if (xi[k] == 0) {
+      xi[k] = std::copysign(0.0, pivot);
+      continue;
+    }
+    const double f = xi[k] / pivot;
+    xi[k] = f;
+    for (int64_t j = k + 1; j < columns; ++j) xi[j] = xi[j] - f * dk[j];
+  }
+}
+
+// The steps k0 … kEnd − 1 on the panel's own rows of block X (the pivot
+// rows, in block column J), from column `from` on: row after row, each
+// taking the products of the rows above it in the panel, already final,
+// with the multipliers of the diagonal block D.
+inline __attribute__((always_inline)) void TakePanelRows(const System& s, const double* D, double* X, int64_t K,
+                                                         int64_t J, int64_t k0, int64_t kEnd, int64_t from) {
+  int64_t reached[Panel];
+  for (int64_t k = k0; k < kEnd; ++k) reached[k - k0] = s.ColumnsReached(J, K * B + k);
+  for (int64_t i = k0 + 1; i < std::min(k0 + Panel, s.Rows(K)); ++i) {
+    for (int64_t k = k0; k < std::min(i, kEnd); ++k) {
+      const double f = D[i * B + k];
+      if (f == 0) continue;
+      for (int64_t j = from; j < reached[k - k0]; ++j) X[i * B + j] = X[i * B + j] - f * X[k * B + j];
+    }
+  }
+}
+
 // The steps of block K within the diagonal block. False at a zero pivot.
 LORVANA_VECTOR_CLONES bool EliminateDiagonal(System& s, int64_t K, SubtractBlockProduct subtract) {
   double* D = s.G.BlockAt(K, K);
@@ -156,30 +192,11 @@ LORVANA_VECTOR_CLONES bool EliminateDiagonal(System& s, int64_t K, SubtractBlock
     const int64_t kEnd = std::min(k0 + Panel, s.Steps(K));
     // The panel's columns, in every row below the pivot.
     for (int64_t k = k0; k < kEnd; ++k) {
-      const double pivot = D[k * B + k];
-      if (pivot == 0) return false;
-      const int64_t columns = std::min(k0 + Panel, s.ColumnsReached(K, K * B + k));
-      for (int64_t i = k + 1; i < s.Rows(K); ++i) {
-        double* di = D + i * B;
-        if (di[k] == 0) {
-          di[k] = std::copysign(0.0, pivot);
-          continue;
-        }
-        const double f = di[k] / pivot;
-        di[k] = f;
-        for (int64_t j = k + 1; j < columns; ++j) di[j] = di[j] - f * D[k * B + j];
-      }
+      if (D[k * B + k] == 0) return false;
+      TakeStep(D, D, k, k + 1, s.Rows(K), std::min(k0 + Panel, s.ColumnsReached(K, K * B + k)));
     }
     // The panel's rows, right of the panel.
-    int64_t reached[Panel];
-    for (int64_t k = k0; k < kEnd; ++k) reached[k - k0] = s.ColumnsReached(K, K * B + k);
-    for (int64_t i = k0 + 1; i < std::min(k0 + Panel, s.Rows(K)); ++i) {
-      for (int64_t k = k0; k < std::min(i, kEnd); ++k) {
-        const double f = D[i * B + k];
-        if (f == 0) continue;
-        for (int64_t j = k0 + Panel; j < reached[k - k0]; ++j) D[i * B + j] = D[i * B + j] - f * D[k * B + j];
-      }
-    }
+    TakePanelRows(s, D, D, K, K, k0, kEnd, k0 + Panel);
     SubtractPanel(subtract, D, D, D, k0, kEnd, k0 + Panel, first, k0 + Panel, first);
   }
   return true;
@@ -194,15 +211,7 @@ LORVANA_VECTOR_CLONES void EliminateRight(System& s, int64_t K, int64_t J, Subtr
   EnvelopeStarts(s, J, K, columnFirst);
   for (int64_t k0 = 0; k0 < s.Steps(K); k0 += Panel) {
     const int64_t kEnd = std::min(k0 + Panel, s.Steps(K));
-    int64_t reached[Panel];
-    for (int64_t k = k0; k < kEnd; ++k) reached[k - k0] = s.ColumnsReached(J, K * B + k);
-    for (int64_t i = k0 + 1; i < std::min(k0 + Panel, s.Rows(K)); ++i) {
-      for (int64_t k = k0; k < std::min(i, kEnd); ++k) {
-        const double f = D[i * B + k];
-        if (f == 0) continue;
-        for (int64_t j = 0; j < reached[k - k0]; ++j) U[i * B + j] = U[i * B + j] - f * U[k * B + j];
-      }
-    }
+    TakePanelRows(s, D, U, K, J, k0, kEnd, 0);
     SubtractPanel(subtract, U, D, U, k0, kEnd, k0 + Panel, rowFirst, 0, columnFirst);
   }
 }
@@ -219,19 +228,7 @@ LORVANA_VECTOR_CLONES void EliminateBelow(System& s, int64_t K, int64_t I, Subtr
   for (int64_t k0 = 0; k0 < s.Steps(K); k0 += Panel) {
     const int64_t kEnd = std::min(k0 + Panel, s.Steps(K));
     for (int64_t k = k0; k < kEnd; ++k) {
-      const double pivot = D[k * B + k];
-      const double* dk = D + k * B;
-      const int64_t columns = std::min(k0 + Panel, s.ColumnsReached(K, K * B + k));
-      for (int64_t i = 0; i < s.Rows(I); ++i) {
-        double* li = L + i * B;
-        if (li[k] == 0) {
-          li[k] = std::copysign(0.0, pivot);
-          continue;
-        }
-        const double f = li[k] / pivot;
-        li[k] = f;
-        for (int64_t j = k + 1; j < columns; ++j) li[j] = li[j] - f * dk[j];
-      }
+      TakeStep(D, L, k, 0, s.Rows(I), std::min(k0 + Panel, s.ColumnsReached(K, K * B + k)));
     }
     SubtractPanel(subtract, L, L, D, k0, kEnd, 0, rowFirst, k0 + Panel, columnFirst);
   }
