@@ -33,7 +33,7 @@ void ShowingFailure(Action action) {
   try {
     action();
   } catch (const lorvana::Exception& error) {
-    lorvana::ShowError(error.Message());
+    lorvana::ShowError(error);
   }
 }
 

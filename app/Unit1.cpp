@@ -70,7 +70,7 @@ TFormulario1::TFormulario1(QWidget* parent)
   try {
     DirectoryListBox1->SetDirectory(QDir::currentPath());
   } catch (const lorvana::Exception& error) {
-    lorvana::ShowError(error.Message());
+    lorvana::ShowError(error);
   }
 }
 
@@ -87,7 +87,7 @@ void TFormulario1::Button1Click() {
   try {
     lorvana::RunAnalysis(Store, Edit1->text().toStdString(), Edit2->text().toStdString());
   } catch (const lorvana::Exception& error) {
-    lorvana::ShowError(error.Message());
+    lorvana::ShowError(error);
   }
 }
 

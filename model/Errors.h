@@ -1,7 +1,8 @@
 // The failures a run can end with. Each carries the message the user sees;
-// the front ends only display it. Detail() holds extra lines for the
-// command-line tool (where in the file, which degree of freedom...), never
-// shown in the window.
+// the front ends only display it. Detail() holds extra lines that say where
+// the failure is (where in the file, which degree of freedom...): the
+// command-line tool prints them under the message, the window's message box
+// shows them under it.
 #pragma once
 
 #include <cstdint>

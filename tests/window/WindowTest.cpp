@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QFileInfo>
+#include <QLabel>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "app/ErrorDisplay.h"
 #include "app/FileControls.h"
 #include "app/Unit1.h"
+#include "model/Errors.h"
 
 namespace {
 
@@ -77,6 +79,7 @@ class WindowTest : public QObject {
   void drivesKeepTheirDirectories();
   void titleRule_data();
   void titleRule();
+  void errorShowsAsCriticalMessageBox_data();
   void errorShowsAsCriticalMessageBox();
   void failedRun_data();
   void failedRun();
@@ -93,7 +96,8 @@ class WindowTest : public QObject {
   QString startDirectory_;
   std::unique_ptr<QTemporaryDir> folder_;
   lorvana::ErrorDisplay messageBox_;
-  QList<QStringList> shown_;
+  QList<QStringList> shown_;  // title and text of every failure shown
+  QStringList details_;       // and the detail under each
 };
 
 void WindowTest::init() {
@@ -102,8 +106,12 @@ void WindowTest::init() {
   QVERIFY(folder_->isValid());
   QVERIFY(QDir::setCurrent(Folder()));
   shown_.clear();
+  details_.clear();
   messageBox_ = lorvana::SetErrorDisplay(
-      [this](const QString& title, const QString& text) { shown_.append({title, text}); });
+      [this](const QString& title, const QString& text, const QString& detail) {
+        shown_.append({title, text});
+        details_.append(detail);
+      });
 }
 
 void WindowTest::cleanup() {
@@ -289,6 +297,7 @@ void WindowTest::failedDirectoryChangeLeavesTheLists() {
 
   DoubleClick(form->DirectoryListBox1, QStringLiteral("gone"));
   QCOMPARE(shown_, (QList<QStringList>{{Title, "File not found."}}));
+  QCOMPARE(details_, QStringList{'"' + PathOf("gone") + "\": No such file or directory"});
   QCOMPARE(QDir::currentPath(), Folder());
   QCOMPARE(form->DirectoryListBox1->Directory(), Folder());
   QCOMPARE(Texts(form->DirectoryListBox1), directories);
@@ -361,58 +370,91 @@ void WindowTest::titleRule() {
   QCOMPARE(lorvana::ApplicationTitle(executable), title);
 }
 
+void WindowTest::errorShowsAsCriticalMessageBox_data() {
+  QTest::addColumn<QString>("detail");
+  QTest::newRow("without detail") << "";
+  QTest::newRow("with detail") << "bad.txt, line 3: \"2.0\" is not a valid integer (bar count)";
+  QTest::newRow("several lines") << "first line\nsecond line";
+  // A model's token is shown as it stands, never read as markup.
+  QTest::newRow("token like markup") << "m.txt, line 1: \"<b>1</b>\" is not a valid integer (property count)";
+}
+
 void WindowTest::errorShowsAsCriticalMessageBox() {
+  QFETCH(QString, detail);
+  const QString text = QStringLiteral("Invalid numeric input.");  // the same, with a detail or without
   lorvana::SetErrorDisplay(messageBox_);
   struct Seen {
     bool found = false;
     QMessageBox::Icon icon{};
-    QString title, text;
+    QString title, text, informativeText, detailedText;
     QList<QAbstractButton*> buttons;
     QMessageBox::StandardButton button{};
     Qt::WindowModality modality{};
+    QStringList plainLabels{};  // the texts of the labels shown as plain text
   } seen;
   QTimer::singleShot(0, [&seen] {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(window);
       if (!box || !box->isVisible()) continue;
-      seen = {true, box->icon(), box->windowTitle(), box->text(), box->buttons(),
-              box->standardButton(box->buttons().value(0)), box->windowModality()};
+      seen = {true, box->icon(), box->windowTitle(), box->text(), box->informativeText(), box->detailedText(),
+              box->buttons(), box->standardButton(box->buttons().value(0)), box->windowModality()};
+      for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->textFormat() == Qt::PlainText) seen.plainLabels << label->text();
+      }
       box->buttons().value(0)->click();
     }
   });
-  lorvana::ShowError("Floating point division by zero");
+  lorvana::ShowError(lorvana::EInOutError(lorvana::InvalidNumericInput, detail.toStdString()));
 
   QVERIFY(seen.found);
   QCOMPARE(seen.icon, QMessageBox::Critical);
   QCOMPARE(seen.title, Title);
-  QCOMPARE(seen.text, QStringLiteral("Floating point division by zero."));
+  QCOMPARE(seen.text, text);
+  QCOMPARE(seen.informativeText, detail);
+  QCOMPARE(seen.detailedText, QString());
   QCOMPARE(seen.buttons.size(), 1);
   QCOMPARE(seen.button, QMessageBox::Ok);
   QCOMPARE(seen.modality, Qt::ApplicationModal);
+  QVERIFY(seen.plainLabels.contains(text));
+  if (!detail.isEmpty()) QVERIFY2(seen.plainLabels.contains(detail), qPrintable(seen.plainLabels.join(u'|')));
 }
 
 void WindowTest::failedRun_data() {
   QTest::addColumn<QString>("input");
   QTest::addColumn<QString>("output");
   QTest::addColumn<QString>("message");  // the whole text, or its start when it ends in "..."
+  QTest::addColumn<QString>("detail");
   const QString report = QStringLiteral("report.txt");
-  QTest::newRow("mask left in place") << "*.*" << report << "I/O error 123.";
-  QTest::newRow("missing file") << "missing.txt" << report << "File not found.";
-  QTest::newRow("input is a folder") << "folder" << report << "File access denied.";
-  QTest::newRow("malformed number") << "bad.txt" << report << "Invalid numeric input.";
-  QTest::newRow("node no bar reaches") << "loose.txt" << report << "Invalid floating point operation.";
-  QTest::newRow("model too large") << "huge.txt" << report
-                                   << "The model is too large for this computer's memory: ...";
-  QTest::newRow("report in a missing folder") << "model.txt" << "nowhere/report.txt" << "Invalid filename.";
-  QTest::newRow("report is a folder") << "model.txt" << "folder" << "File access denied.";
-  QTest::newRow("report on a full disk") << "model.txt" << "/dev/full" << "I/O error 112.";
-  QTest::newRow("report name with a wildcard") << "model.txt" << "rep?rt.txt" << "I/O error 123.";
+  QTest::newRow("mask left in place") << "*.*" << report << "I/O error 123."
+                                      << "\"*.*\": wildcard characters are not allowed in a file name";
+  QTest::newRow("missing file") << "missing.txt" << report << "File not found."
+                                << "\"missing.txt\": No such file or directory";
+  QTest::newRow("input is a folder") << "folder" << report << "File access denied."
+                                     << "\"folder\": Is a directory";
+  QTest::newRow("malformed number") << "bad.txt" << report << "Invalid numeric input."
+                                    << "bad.txt, line 3: \"2.0\" is not a valid integer (bar count)";
+  QTest::newRow("node no bar reaches")
+      << "loose.txt" << report << "Invalid floating point operation."
+      << "node 1, rotation about X, has no stiffness: no bar stiffens it and it is not fixed";
+  QTest::newRow("model too large")
+      << "huge.txt" << report << "The model is too large for this computer's memory: ..."
+      << "1 property, 2000000000 nodes and 1 bar; the global stiffness matrix alone takes 2304.0 GB or more";
+  QTest::newRow("report in a missing folder") << "model.txt" << "nowhere/report.txt" << "Invalid filename."
+                                              << "\"nowhere/report.txt\": No such file or directory";
+  QTest::newRow("report is a folder") << "model.txt" << "folder" << "File access denied."
+                                      << "\"folder\": Is a directory";
+  QTest::newRow("report on a full disk") << "model.txt" << "/dev/full" << "I/O error 112."
+                                         << "\"/dev/full\": No space left on device";
+  QTest::newRow("report name with a wildcard")
+      << "model.txt" << "rep?rt.txt" << "I/O error 123."
+      << "\"rep?rt.txt\": wildcard characters are not allowed in a file name";
 }
 
 void WindowTest::failedRun() {
   QFETCH(QString, input);
   QFETCH(QString, output);
   QFETCH(QString, message);
+  QFETCH(QString, detail);
   if (output == QStringLiteral("/dev/full") && !QFile::exists(output)) QSKIP("no /dev/full here");
   Make({"folder/"});
   QVERIFY(QFile::copy(QStringLiteral(LORVANA_EXAMPLES "/example.txt"), PathOf("model.txt")));
@@ -440,6 +482,7 @@ void WindowTest::failedRun() {
   } else {
     QCOMPARE(shown_[0][1], message);
   }
+  QCOMPARE(details_, QStringList{detail});
   QVERIFY(!QFile::exists(PathOf("report.txt")));
   QVERIFY(form->isVisible());
 
