@@ -1,14 +1,19 @@
 #include "app/FileControls.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/ErrorDisplay.h"
@@ -16,14 +21,75 @@
 
 namespace {
 
-constexpr int PathRole = Qt::UserRole;
+constexpr int PathRole = Qt::UserRole;  // an entry's path or name, as the system knows it
 constexpr int LevelRole = Qt::UserRole + 1;
 constexpr int IndentPerLevel = 8;
 
-void ChangeDirectory(const QString& directory) {
-  if (::chdir(QFile::encodeName(directory).constData()) != 0) {
-    lorvana::RaiseIoError(errno, QFile::encodeName(directory).toStdString());
+// Every byte that is not UTF-8 shows as the replacement character U+FFFD.
+QString Shown(const QByteArray& name) { return QString::fromUtf8(name); }
+
+QByteArray CurrentDirectory() {
+  std::unique_ptr<char, decltype(&std::free)> path(::getcwd(nullptr, 0), &std::free);
+  if (!path) lorvana::RaiseIoError(errno, ".");
+  return path.get();
+}
+
+void ChangeDirectory(const QByteArray& directory) {
+  if (::chdir(directory.constData()) != 0) lorvana::RaiseIoError(errno, directory.toStdString());
+}
+
+QByteArray PathIn(const QByteArray& directory, const QByteArray& name) {
+  return directory.endsWith('/') ? directory + name : directory + '/' + name;
+}
+
+// The absolute path, with "." and ".." taken by name, as the path reads:
+// links are not followed.
+QByteArray CleanPath(const QByteArray& path) {
+  const QByteArray absolute = path.startsWith('/') ? path : PathIn(CurrentDirectory(), path);
+  QByteArrayList kept;
+  for (const QByteArray& part : absolute.split('/')) {
+    if (part == "..") {
+      if (!kept.isEmpty()) kept.removeLast();
+    } else if (!part.isEmpty() && part != ".") {
+      kept << part;
+    }
   }
+  return '/' + kept.join('/');
+}
+
+struct Entry {
+  QByteArray name;
+  QString shown;
+};
+
+// The entries of `directory` of one kind (S_IFDIR or S_IFREG, links
+// followed) whose shown names match one of `patterns` (any name when there
+// are none), without the hidden ones, sorted by shown name with case
+// ignored. Read from the system, since QDir leaves out every name that is
+// not UTF-8; a directory that can't be read lists nothing.
+QList<Entry> EntriesOf(const QByteArray& directory, mode_t kind,
+                       const QList<QRegularExpression>& patterns = {}) {
+  QList<Entry> entries;
+  DIR* listing = ::opendir(directory.constData());
+  if (!listing) return entries;
+  while (const dirent* item = ::readdir(listing)) {
+    Entry entry{item->d_name, Shown(item->d_name)};
+    // A leading dot hides a name, "." and ".." among them.
+    if (entry.name.startsWith('.')) continue;
+    struct stat info;
+    if (::stat(PathIn(directory, entry.name).constData(), &info) != 0) continue;
+    if ((info.st_mode & S_IFMT) != kind) continue;
+    auto matches = [&](const QRegularExpression& pattern) { return pattern.match(entry.shown).hasMatch(); };
+    if (!patterns.isEmpty() && std::none_of(patterns.begin(), patterns.end(), matches)) continue;
+    entries << entry;
+  }
+  ::closedir(listing);
+  // Names that show alike go in the order of their bytes.
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const int order = QString::compare(a.shown, b.shown, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a.name < b.name;
+  });
+  return entries;
 }
 
 // A user's action on a control ends in the event loop, which can't carry an
@@ -68,16 +134,18 @@ void SetItemHeightOf(QListWidget* list, int height) {
   delete previous;
 }
 
-// Qt's name filters for a mask. On Windows a trailing ".*" also matches a
-// name without a dot, which is how "*.*" comes to match every file.
-QStringList NameFilters(const QString& mask) {
-  QStringList filters;
+// The patterns of a mask, case ignored. On Windows a trailing ".*" also
+// matches a name without a dot, which is how "*.*" comes to match every file.
+QList<QRegularExpression> NamePatterns(const QString& mask) {
+  QList<QRegularExpression> patterns;
   for (const QString& part : mask.split(u';', Qt::SkipEmptyParts)) {
     QString pattern = part.trimmed();
-    filters << pattern;
-    if (pattern.endsWith(QStringLiteral(".*"))) filters << pattern.chopped(2);
+    patterns << QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive);
+    if (pattern.endsWith(QStringLiteral(".*"))) {
+      patterns << QRegularExpression::fromWildcard(pattern.chopped(2), Qt::CaseInsensitive);
+    }
   }
-  return filters;
+  return patterns;
 }
 
 }  // namespace
@@ -107,12 +175,12 @@ void TDriveComboBox::SetDrives(QStringList roots) {
   if (dirList_ && !dirList_->Directory().isEmpty()) Follow(dirList_->Directory());
 }
 
-QString TDriveComboBox::DriveOf(const QString& path) const {
+QString TDriveComboBox::DriveOf(const QByteArray& path) const {
   QString drive;
   for (int i = 0; i < count(); ++i) {
-    QString root = itemText(i);
-    bool under = path == root || path.startsWith(root.endsWith(u'/') ? root : root + u'/');
-    if (under && root.size() > drive.size()) drive = root;
+    const QByteArray root = QFile::encodeName(itemText(i));
+    bool under = path == root || path.startsWith(root.endsWith('/') ? root : root + '/');
+    if (under && itemText(i).size() > drive.size()) drive = itemText(i);
   }
   return drive;
 }
@@ -120,10 +188,10 @@ QString TDriveComboBox::DriveOf(const QString& path) const {
 void TDriveComboBox::DriveChosen(int index) {
   if (!dirList_) return;
   QString drive = itemText(index);
-  ShowingFailure([&] { dirList_->SetDirectory(driveDirectory_.value(drive, drive)); });
+  ShowingFailure([&] { dirList_->SetDirectory(driveDirectory_.value(drive, QFile::encodeName(drive))); });
 }
 
-void TDriveComboBox::Follow(const QString& directory) {
+void TDriveComboBox::Follow(const QByteArray& directory) {
   QString drive = DriveOf(directory);
   driveDirectory_[drive] = directory;
   setCurrentIndex(findText(drive));
@@ -138,30 +206,30 @@ void TDirectoryListBox::SetFileList(TFileListBox* fileList) { fileList_ = fileLi
 
 void TDirectoryListBox::SetItemHeight(int height) { SetItemHeightOf(this, height); }
 
-void TDirectoryListBox::SetDirectory(const QString& path) {
-  QString directory = QDir::cleanPath(QDir(path).absolutePath());
+void TDirectoryListBox::SetDirectory(const QByteArray& path) {
+  QByteArray directory = CleanPath(path);
   ChangeDirectory(directory);
   directory_ = directory;
 
   clear();
   QIcon openFolder = style()->standardIcon(QStyle::SP_DirOpenIcon);
-  auto addEntry = [&](const QString& text, const QString& entryPath, int level, const QIcon& icon) {
+  auto addEntry = [&](const QString& text, const QByteArray& entryPath, int level, const QIcon& icon) {
     auto* entry = new QListWidgetItem(icon, text, this);
     entry->setData(PathRole, entryPath);
     entry->setData(LevelRole, level);
     return entry;
   };
-  QListWidgetItem* current = addEntry(QStringLiteral("/"), QStringLiteral("/"), 0, openFolder);
-  QString entryPath = QStringLiteral("/");
+  QListWidgetItem* current = addEntry(QStringLiteral("/"), "/", 0, openFolder);
+  QByteArray entryPath = "/";
   int level = 0;
-  for (const QString& name : directory.split(u'/', Qt::SkipEmptyParts)) {
-    entryPath = QDir(entryPath).filePath(name);
-    current = addEntry(name, entryPath, ++level, openFolder);
+  for (const QByteArray& name : directory.split('/')) {
+    if (name.isEmpty()) continue;
+    entryPath = PathIn(entryPath, name);
+    current = addEntry(Shown(name), entryPath, ++level, openFolder);
   }
   QIcon closedFolder = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  const QDir here(directory);
-  for (const QString& name : here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-    addEntry(name, here.filePath(name), level + 1, closedFolder);
+  for (const Entry& folder : EntriesOf(directory, S_IFDIR)) {
+    addEntry(folder.shown, PathIn(directory, folder.name), level + 1, closedFolder);
   }
   setCurrentItem(current);
 
@@ -178,7 +246,7 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDirectoryListBox::Open(QListWidgetItem* entry) {
-  ShowingFailure([&] { SetDirectory(entry->data(PathRole).toString()); });
+  ShowingFailure([&] { SetDirectory(entry->data(PathRole).toByteArray()); });
 }
 
 TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
@@ -192,17 +260,27 @@ void TFileListBox::SetFileEdit(QLineEdit* fileEdit) { fileEdit_ = fileEdit; }
 
 void TFileListBox::SetItemHeight(int height) { SetItemHeightOf(this, height); }
 
-void TFileListBox::SetDirectory(const QString& directory) { Read(directory, mask_); }
+void TFileListBox::SetDirectory(const QByteArray& directory) { Read(directory, mask_); }
 
 void TFileListBox::SetMask(const QString& mask) { Read(directory_, mask); }
 
-void TFileListBox::Read(const QString& directory, const QString& mask) {
+QByteArray TFileListBox::FileEditName() const {
+  if (!fileEdit_) return {};
+  if (!selectedName_.isEmpty() && fileEdit_->text() == selectedText_) return selectedName_;
+  return fileEdit_->text().toUtf8();
+}
+
+void TFileListBox::Read(const QByteArray& directory, const QString& mask) {
   ChangeDirectory(directory);
   directory_ = directory;
   mask_ = mask;
 
   clear();
-  addItems(QDir(directory).entryList(NameFilters(mask), QDir::Files, QDir::Name | QDir::IgnoreCase));
+  for (const Entry& file : EntriesOf(directory, S_IFREG, NamePatterns(mask))) {
+    auto* item = new QListWidgetItem(file.shown, this);
+    item->setData(PathRole, file.name);
+  }
+  selectedName_.clear();
   if (fileEdit_) {
     fileEdit_->setText(mask);
     fileEdit_->selectAll();
@@ -212,7 +290,9 @@ void TFileListBox::Read(const QString& directory, const QString& mask) {
 void TFileListBox::FileSelected() {
   QList<QListWidgetItem*> selected = selectedItems();
   if (selected.isEmpty() || !fileEdit_) return;
-  fileEdit_->setText(selected.first()->text());
+  selectedText_ = selected.first()->text();
+  selectedName_ = selected.first()->data(PathRole).toByteArray();
+  fileEdit_->setText(selectedText_);
   fileEdit_->selectAll();
 }
 

@@ -4,6 +4,10 @@
 // process's current directory, so the names typed into the window resolve
 // there.
 //
+// Paths are kept as the bytes the system knows them by, since a name need not
+// be UTF-8 (one copied from an older Windows machine is Latin-1). They are
+// shown as UTF-8, with a replacement character for each byte that is not.
+//
 // The Set* calls raise lorvana::EInOutError and leave everything as it was
 // when a directory can't be entered. What the user does with the controls
 // shows such a failure through ShowError instead.
@@ -28,14 +32,14 @@ class TDriveComboBox : public QComboBox {
   // The roots to offer; at start, "/" and the mounted volumes.
   void SetDrives(QStringList roots);
   // The root of the drive that holds `path`: the longest root it lies under.
-  QString DriveOf(const QString& path) const;
+  QString DriveOf(const QByteArray& path) const;
 
  private:
   void DriveChosen(int index);
-  void Follow(const QString& directory);
+  void Follow(const QByteArray& directory);
 
   TDirectoryListBox* dirList_ = nullptr;
-  QHash<QString, QString> driveDirectory_;
+  QHash<QString, QByteArray> driveDirectory_;
 };
 
 // The path from "/" down to the current directory, then its subdirectories.
@@ -46,11 +50,13 @@ class TDirectoryListBox : public QListWidget {
   explicit TDirectoryListBox(QWidget* parent = nullptr);
   void SetFileList(TFileListBox* fileList);
   void SetItemHeight(int height);
-  const QString& Directory() const { return directory_; }
-  void SetDirectory(const QString& path);
+  const QByteArray& Directory() const { return directory_; }
+  // A relative path is taken from the current directory: "." is where the
+  // program was started.
+  void SetDirectory(const QByteArray& path);
 
  signals:
-  void DirectoryChanged(const QString& directory);
+  void DirectoryChanged(const QByteArray& directory);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -58,7 +64,7 @@ class TDirectoryListBox : public QListWidget {
  private:
   void Open(QListWidgetItem* entry);
 
-  QString directory_;
+  QByteArray directory_;
   TFileListBox* fileList_ = nullptr;
 };
 
@@ -71,18 +77,26 @@ class TFileListBox : public QListWidget {
   explicit TFileListBox(QWidget* parent = nullptr);
   void SetFileEdit(QLineEdit* fileEdit);
   void SetItemHeight(int height);
-  const QString& Directory() const { return directory_; }
+  const QByteArray& Directory() const { return directory_; }
   const QString& Mask() const { return mask_; }
-  void SetDirectory(const QString& directory);
+  void SetDirectory(const QByteArray& directory);
   void SetMask(const QString& mask);
+  // The file the edit field names: the selected file's own name while the
+  // field still shows it as the list put it there, otherwise the field's
+  // text as typed, in UTF-8.
+  QByteArray FileEditName() const;
 
  private:
-  void Read(const QString& directory, const QString& mask);
+  void Read(const QByteArray& directory, const QString& mask);
   void FileSelected();
 
-  QString directory_;
+  QByteArray directory_;
   QString mask_ = QStringLiteral("*.*");
   QLineEdit* fileEdit_ = nullptr;
+  // The last file selected: its name as shown in the edit field, and as the
+  // system knows it.
+  QString selectedText_;
+  QByteArray selectedName_;
 };
 
 // File types given as "description|mask|description|mask...", shown by

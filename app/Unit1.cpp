@@ -1,6 +1,5 @@
 #include "app/Unit1.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
@@ -68,7 +67,7 @@ TFormulario1::TFormulario1(QWidget* parent)
 
   DirectoryListBox1->setFocus();
   try {
-    DirectoryListBox1->SetDirectory(QDir::currentPath());
+    DirectoryListBox1->SetDirectory(".");
   } catch (const lorvana::Exception& error) {
     lorvana::ShowError(error);
   }
@@ -85,7 +84,7 @@ void TFormulario1::showEvent(QShowEvent* event) {
 
 void TFormulario1::Button1Click() {
   try {
-    lorvana::RunAnalysis(Store, Edit1->text().toStdString(), Edit2->text().toStdString());
+    lorvana::RunAnalysis(Store, FileListBox1->FileEditName().toStdString(), Edit2->text().toStdString());
   } catch (const lorvana::Exception& error) {
     lorvana::ShowError(error);
   }

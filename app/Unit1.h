@@ -28,7 +28,8 @@ class TFormulario1 : public QWidget {
   QPushButton* const Button2;
   QLineEdit* const Edit2;
 
-  // Runs the analysis from the file named in Edit1 to the report named in
+  // Runs the analysis from the file named in Edit1 (a file picked from the
+  // list by its own name, even one that is not UTF-8) to the report named in
   // Edit2; a failure is shown and the window stays ready for another run.
   void Button1Click();
   // Closes the window, which ends the program.

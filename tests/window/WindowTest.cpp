@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sys/stat.h>
 
@@ -62,6 +65,17 @@ void Choose(QComboBox* combo, int index) {
   QCOMPARE(combo->currentIndex(), index);
 }
 
+// File names below are bytes, as the system keeps them: they need not be
+// valid UTF-8, which QString and QDir assume.
+QByteArray CurrentDirectory() { return QByteArray::fromStdString(std::filesystem::current_path().native()); }
+
+QByteArray Contents(const QByteArray& path) {
+  std::ifstream file(path.toStdString(), std::ios::binary);
+  return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
+QByteArray Example(const char* name) { return Contents(QByteArray(LORVANA_EXAMPLES "/") + name); }
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -74,6 +88,9 @@ class WindowTest : public QObject {
   void startsAsDesigned();
   void fileMasks_data();
   void fileMasks();
+  void fileNamedInLatin1_data();
+  void fileNamedInLatin1();
+  void folderNamedInLatin1();
   void chainFollowsTheUser();
   void failedDirectoryChangeLeavesTheLists();
   void drivesKeepTheirDirectories();
@@ -90,7 +107,9 @@ class WindowTest : public QObject {
   // The folder the window starts in, and the current directory meanwhile.
   QString Folder() const { return QDir(folder_->path()).canonicalPath(); }
   QString PathOf(const QString& name) const { return QDir(Folder()).filePath(name); }
-  void Make(const QStringList& names);
+  QByteArray NativePath(const QByteArray& name) const { return QFile::encodeName(Folder()) + '/' + name; }
+  void Make(const QByteArrayList& names);
+  void Write(const QByteArray& name, const QByteArray& text);
   std::unique_ptr<TFormulario1> Open();
 
   QString startDirectory_;
@@ -117,20 +136,24 @@ void WindowTest::init() {
 void WindowTest::cleanup() {
   lorvana::SetErrorDisplay(messageBox_);
   QDir::setCurrent(startDirectory_);
+  // QDir would leave the names that are not UTF-8 behind.
+  std::filesystem::remove_all(QFile::encodeName(Folder()).toStdString());
   folder_.reset();
 }
 
 // Names ending in "/" are folders, the others empty files.
-void WindowTest::Make(const QStringList& names) {
-  for (const QString& name : names) {
-    if (name.endsWith(u'/')) {
-      QVERIFY(QDir(Folder()).mkpath(name));
-    } else {
-      QVERIFY(QDir(Folder()).mkpath(QFileInfo(name).path()));
-      QFile file(PathOf(name));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+void WindowTest::Make(const QByteArrayList& names) {
+  for (const QByteArray& name : names) {
+    const QByteArray path = NativePath(name);
+    std::filesystem::create_directories(path.left(path.lastIndexOf('/')).toStdString());
+    if (!name.endsWith('/')) Write(name, {});
   }
+}
+
+void WindowTest::Write(const QByteArray& name, const QByteArray& text) {
+  std::ofstream file(NativePath(name).toStdString(), std::ios::binary);
+  file.write(text.constData(), text.size());
+  QVERIFY2(file.good(), name.constData());
 }
 
 std::unique_ptr<TFormulario1> WindowTest::Open() {
@@ -219,12 +242,14 @@ void WindowTest::startsAsDesigned() {
 void WindowTest::fileMasks_data() {
   QTest::addColumn<QString>("mask");
   QTest::addColumn<QStringList>("files");
-  QTest::newRow("every file") << "*.*" << QStringList{"A.dat", "b.txt", "c.TXT", "noext", "x.tar.gz"};
-  QTest::newRow("extension, any case") << "*.txt" << QStringList{"b.txt", "c.TXT"};
+  // "\xC1rea.txt", Latin-1 for "Área.txt", shows a replacement character for its first byte.
+  QTest::newRow("every file") << "*.*"
+                              << QStringList{"A.dat", "b.txt", "c.TXT", "noext", "x.tar.gz", "\uFFFDrea.txt"};
+  QTest::newRow("extension, any case") << "*.txt" << QStringList{"b.txt", "c.TXT", "\uFFFDrea.txt"};
   QTest::newRow("last extension") << "*.gz" << QStringList{"x.tar.gz"};
   QTest::newRow("name without a dot") << "noext.*" << QStringList{"noext"};
   QTest::newRow("one character") << "?.dat" << QStringList{"A.dat"};
-  QTest::newRow("several masks") << "*.txt;*.dat" << QStringList{"A.dat", "b.txt", "c.TXT"};
+  QTest::newRow("several masks") << "*.txt;*.dat" << QStringList{"A.dat", "b.txt", "c.TXT", "\uFFFDrea.txt"};
   QTest::newRow("nothing matches") << "*.pdf" << QStringList{};
 }
 
@@ -232,7 +257,7 @@ void WindowTest::fileMasks() {
   QFETCH(QString, mask);
   QFETCH(QStringList, files);
   // Folders, hidden files and special files are never listed, whatever their names.
-  Make({"b.txt", "A.dat", "c.TXT", "noext", "x.tar.gz", ".hidden.txt", "folder.txt/"});
+  Make({"b.txt", "A.dat", "c.TXT", "noext", "x.tar.gz", "\xC1rea.txt", ".hidden.txt", "folder.txt/"});
   QCOMPARE(mkfifo(qPrintable(PathOf("pipe.txt")), 0600), 0);
   auto form = Open();
   QVERIFY(form);
@@ -241,6 +266,81 @@ void WindowTest::fileMasks() {
   QCOMPARE(Texts(form->FileListBox1), files);
   QCOMPARE(form->Edit1->text(), mask);
   QCOMPARE(form->Edit1->selectedText(), mask);
+}
+
+void WindowTest::fileNamedInLatin1_data() {
+  QTest::addColumn<QString>("picked");  // the file clicked in the list
+  QTest::addColumn<QString>("typed");   // then typed into Edit1 over its name, unless empty
+  QTest::addColumn<QString>("report");  // the bundled report the run must write
+  QTest::newRow("Latin-1 name") << "relat\uFFFDrio.txt" << "" << "example.report.txt";
+  QTest::newRow("UTF-8 name") << "relatório.txt" << "" << "floor-grid.report.txt";
+  QTest::newRow("typed over a Latin-1 name")
+      << "relat\uFFFDrio.txt" << "relatório.txt" << "floor-grid.report.txt";
+}
+
+// A file copied from an older Windows machine keeps its Latin-1 name, which
+// is not UTF-8: the list shows it with a replacement character, and the run
+// reads that very file. Typed names are UTF-8.
+void WindowTest::fileNamedInLatin1() {
+  QFETCH(QString, picked);
+  QFETCH(QString, typed);
+  QFETCH(QString, report);
+  Make({"a.dat"});
+  Write("relat\xF3rio.txt", Example("example.txt"));
+  Write("relat\xC3\xB3rio.txt", Example("floor-grid.txt"));
+  auto form = Open();
+  QVERIFY(form);
+  QCOMPARE(Texts(form->FileListBox1), (QStringList{"a.dat", "relatório.txt", "relat\uFFFDrio.txt"}));
+  Choose(form->FilterComboBox1, 1);
+  QCOMPARE(Texts(form->FileListBox1), (QStringList{"relatório.txt", "relat\uFFFDrio.txt"}));
+
+  Click(form->FileListBox1, picked);
+  QCOMPARE(form->Edit1->text(), picked);
+  if (!typed.isEmpty()) form->Edit1->setText(typed);
+  form->Edit2->setText(QStringLiteral("report.txt"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  QCOMPARE(shown_, QList<QStringList>{});
+  QCOMPARE(Contents(NativePath("report.txt")), Example(qPrintable(report)));
+}
+
+void WindowTest::folderNamedInLatin1() {
+  const QByteArray folder = "an\xE1lises";  // "análises" in Latin-1
+  const QString shown = QStringLiteral("an\uFFFDlises");
+  Make({folder + "/sub/"});
+  Write(folder + "/grelha.txt", Example("example.txt"));
+  auto form = Open();
+  QVERIFY(form);
+  const QStringList path = Texts(form->DirectoryListBox1).mid(0, form->DirectoryListBox1->count() - 1);
+  QCOMPARE(Texts(form->DirectoryListBox1), path + QStringList{shown});
+
+  DoubleClick(form->DirectoryListBox1, shown);
+  QCOMPARE(CurrentDirectory(), NativePath(folder));
+  QCOMPARE(Texts(form->DirectoryListBox1), (path + QStringList{shown, "sub"}));
+  QCOMPARE(form->DirectoryListBox1->currentItem()->text(), shown);
+  QCOMPARE(Texts(form->FileListBox1), QStringList{"grelha.txt"});
+
+  // Names typed by hand resolve there.
+  form->Edit1->setText(QStringLiteral("grelha.txt"));
+  form->Edit2->setText(QStringLiteral("relatório.txt"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  QCOMPARE(shown_, QList<QStringList>{});
+  QCOMPARE(Contents(NativePath(folder + "/relat\xC3\xB3rio.txt")), Example("example.report.txt"));
+
+  // Down into it and back up along the path.
+  DoubleClick(form->DirectoryListBox1, QStringLiteral("sub"));
+  QCOMPARE(CurrentDirectory(), NativePath(folder + "/sub"));
+  QCOMPARE(Texts(form->DirectoryListBox1), (path + QStringList{shown, "sub"}));
+  DoubleClick(form->DirectoryListBox1, shown);
+  QCOMPARE(CurrentDirectory(), NativePath(folder));
+
+  // A window started there starts there.
+  form.reset();
+  form = Open();
+  QVERIFY(form);
+  QCOMPARE(CurrentDirectory(), NativePath(folder));
+  QCOMPARE(Texts(form->DirectoryListBox1), (path + QStringList{shown, "sub"}));
+  QCOMPARE(Texts(form->FileListBox1), (QStringList{"grelha.txt", "relatório.txt"}));
+  QCOMPARE(shown_, QList<QStringList>{});
 }
 
 void WindowTest::chainFollowsTheUser() {
@@ -256,7 +356,7 @@ void WindowTest::chainFollowsTheUser() {
   QCOMPARE(form->Edit1->text(), QStringLiteral("typed by hand.txt"));
   DoubleClick(form->DirectoryListBox1, QStringLiteral("sub"));
   QCOMPARE(QDir::currentPath(), PathOf("sub"));
-  QCOMPARE(form->DirectoryListBox1->Directory(), PathOf("sub"));
+  QCOMPARE(form->DirectoryListBox1->Directory(), NativePath("sub"));
   QCOMPARE(Texts(form->DirectoryListBox1), (path + QStringList{"sub", "deeper"}));
   QCOMPARE(form->DirectoryListBox1->currentItem()->text(), QStringLiteral("sub"));
   QCOMPARE(Texts(form->FileListBox1), (QStringList{"inner.dat", "inner.txt"}));
@@ -299,7 +399,7 @@ void WindowTest::failedDirectoryChangeLeavesTheLists() {
   QCOMPARE(shown_, (QList<QStringList>{{Title, "File not found."}}));
   QCOMPARE(details_, QStringList{'"' + PathOf("gone") + "\": No such file or directory"});
   QCOMPARE(QDir::currentPath(), Folder());
-  QCOMPARE(form->DirectoryListBox1->Directory(), Folder());
+  QCOMPARE(form->DirectoryListBox1->Directory(), QFile::encodeName(Folder()));
   QCOMPARE(Texts(form->DirectoryListBox1), directories);
   QCOMPARE(Texts(form->FileListBox1), QStringList{"a.txt"});
   QCOMPARE(form->Edit1->text(), QStringLiteral("typed.txt"));
@@ -319,13 +419,13 @@ void WindowTest::drivesKeepTheirDirectories() {
   const QString volume = PathOf("volume");
   drives->SetDrives({volume, QStringLiteral("/")});
   QCOMPARE(drives->currentText(), QStringLiteral("/"));
-  QCOMPARE(drives->DriveOf(PathOf("volume/inner")), volume);
-  QCOMPARE(drives->DriveOf(PathOf("volumes")), QStringLiteral("/"));
+  QCOMPARE(drives->DriveOf(NativePath("volume/inner")), volume);
+  QCOMPARE(drives->DriveOf(NativePath("volumes")), QStringLiteral("/"));
 
   // A drive not visited yet opens at its root.
   Choose(drives, 1);
   QCOMPARE(QDir::currentPath(), volume);
-  QCOMPARE(form->DirectoryListBox1->Directory(), volume);
+  QCOMPARE(form->DirectoryListBox1->Directory(), NativePath("volume"));
   QCOMPARE(form->FileListBox1->count(), 0);
   DoubleClick(form->DirectoryListBox1, QStringLiteral("inner"));
   Choose(drives, 0);
@@ -350,7 +450,7 @@ void WindowTest::drivesKeepTheirDirectories() {
   QCOMPARE(shown_, (QList<QStringList>{{Title, "Invalid filename."}}));
   QCOMPARE(drives->currentText(), volume);
   QCOMPARE(QDir::currentPath(), Folder());
-  QCOMPARE(form->DirectoryListBox1->Directory(), Folder());
+  QCOMPARE(form->DirectoryListBox1->Directory(), QFile::encodeName(Folder()));
   QCOMPARE(Texts(form->FileListBox1), QStringList{"a.txt"});
 }
 
