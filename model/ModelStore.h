@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/ProfileMatrix.h"
@@ -119,6 +120,11 @@ struct ModelStore {
   Matrix AppliedLoads;     // nodes × 3, as NodalLoads
   Matrix Reactions;        // nodes × 3: the support reaction on each fixed degree of freedom, 0 on free ones
   EquilibriumCheck Equilibrium;
+
+  // What the reader found worth a warning in a file it read all the same,
+  // one line each: a file cut short before its bars, lines that end in a
+  // carriage return alone.
+  std::vector<std::string> ReadNotes;
 };
 
 // Whether a restraint code fixes its degree of freedom: 0 does, and so does -0.
