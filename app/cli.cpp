@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
 
   // The stiffness matrix of a large model is big: the store lives on the heap.
   auto store = std::make_unique<lorvana::ModelStore>();
+  store->Outputs = {!extras.json.empty(), !extras.csv.empty(), !extras.svg.empty(), extras.summary};
   int status = 0;
   try {
     lorvana::RunAnalysis(*store, names[0], names[1]);

@@ -226,7 +226,7 @@ void ReadModel(ModelStore& store, const std::string& inputName) {
 
   store.PropertyCount = in.ReadInteger({"property count"});
   in.EndOfRecord();
-  RequireMemoryFor(store.PropertyCount, 0, 0);
+  RequireMemoryFor(store.PropertyCount, 0, 0, store.Outputs);
   store.SectionProperty.Resize(store.PropertyCount);
   for (int32_t k = 1; k <= store.PropertyCount; ++k) {
     SectionRecord& p = store.SectionProperty[k];
@@ -240,7 +240,7 @@ void ReadModel(ModelStore& store, const std::string& inputName) {
   store.NodeCount = in.ReadInteger({"node count"});
   store.BarCount = in.ReadInteger({"bar count"});
   in.EndOfRecord();
-  RequireMemoryFor(store.PropertyCount, store.NodeCount, store.BarCount);
+  RequireMemoryFor(store.PropertyCount, store.NodeCount, store.BarCount, store.Outputs);
   store.NodeX.Resize(store.NodeCount);
   store.NodeY.Resize(store.NodeCount);
   store.BarStartNode.Resize(store.BarCount);

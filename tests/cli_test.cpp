@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -241,6 +242,27 @@ TEST(Cli, WarnsOfAFileCutShortOrWithLoneCarriageReturnsAndWritesTheSameReport) {
             "lorvana-cli: Bar 1 refers to node 0, but the model has 3 nodes.\n"
             "lorvana-cli: warning: model.txt ends after line 6: the start node of bar 1 and every number after it "
             "read as 0\n");
+}
+
+TEST(Cli, FilesThatWouldNotFitUnderTheAddressSpaceLimitStopTheRunAtOnce) {
+  if (!AddressSpaceCanBeLimited) GTEST_SKIP() << "the address space can't be limited under AddressSanitizer";
+  // 45,000 nodes in rows of 3 and 74,997 bars: the run itself takes some
+  // 180 MB, a JSON document 340 MB more. Under 384 MB of address space the
+  // report alone is written; asked for JSON as well, the run stops before it
+  // starts, not with the report written and the JSON half made.
+  TempFolder folder;
+  folder.Write("model.txt", test::ModelText(test::FloorGrid(2, 14999)));
+  Outcome plain = RunCli(folder, "model.txt report.txt", 60, 384);
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(std::remove(folder.PathOf("report.txt").c_str()), 0);
+  Outcome o = RunCli(folder, "model.txt report.txt --json results.json", 60, 384);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(FirstLine(o.err).rfind("lorvana-cli: The model is too large for this computer's memory: its tables and the "
+                                   "files asked for need ", 0), 0u) << o.err;
+  EXPECT_NE(o.err.find("\n  the tightest limit is the limit on the address space of this program (ulimit -v)"),
+            std::string::npos) << o.err;
+  EXPECT_FALSE(test::Exists(folder.PathOf("report.txt")));
+  EXPECT_FALSE(test::Exists(folder.PathOf("results.json")));
 }
 
 TEST(Cli, UsageHelpAndVersion) {
