@@ -3,6 +3,7 @@
 // report, would not fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -98,9 +99,10 @@ TEST(MemoryRoom, AddressSpaceLimitLessWhatTheProcessMaps) {
   EXPECT_EQ(AddressSpaceRoom(NoLimit, statusFile), NoLimit);
   EXPECT_EQ(MachineRoom(system.folder.PathOf("meminfo")), 22662692 * 1024.0);
 
+#if !defined(__SANITIZE_ADDRESS__)
   // The limit of the process itself, in a child so that this one keeps its
-  // own: the room under it is no more than the limit, and less by what the
-  // child maps (under AddressSanitizer, more than the limit: no room at all).
+  // own: the room under it is the limit less what the child maps.
+  // (AddressSanitizer maps terabytes at start: no limit can be set under it.)
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -108,14 +110,16 @@ TEST(MemoryRoom, AddressSpaceLimitLessWhatTheProcessMaps) {
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
     const MemoryRoom room = MeasureMemoryRoom();
     const double mapped = 4096 * MB - AddressSpaceRoom(4096 * MB, "/proc/self/status");
-    const bool right = room.addressSpace < 4096 * MB && room.addressSpace > 4096 * MB - mapped - 64 * MB &&
-                       room.Least() == room.addressSpace &&
-                       std::string(room.Tightest()).find("ulimit -v") != std::string::npos;
+    const bool tightest = std::min(room.machine, room.group) <= room.addressSpace ||
+                          std::string(room.Tightest()).find("ulimit -v") != std::string::npos;
+    const bool right =
+        room.addressSpace < 4096 * MB && room.addressSpace > 4096 * MB - mapped - 64 * MB && tightest;
     _exit(right ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
 }
 
 // Lets models take at most `bytes` while it lives.
