@@ -47,7 +47,7 @@ void AssembleStiffness(ModelStore& store) {
   ProfileMatrix& G = store.GlobalStiffness;
   const std::vector<int64_t> first = RowStarts(store);
   G.Shape(0, {});  // the old matrix's memory goes back before the new one is counted
-  RequireMemoryForStiffness(n, ProfileMatrix::BytesFor(n, first));
+  RequireMemoryForStiffness(store, ProfileMatrix::BytesFor(n, first));
   G.Shape(n, first);  // all zero
 
   BarMatrix T, Tt, k, M, Ke;

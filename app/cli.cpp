@@ -1,8 +1,9 @@
 // lorvana-cli: the analysis run from a terminal or a script.
 //   lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR] [--svg FILE] [--summary]
-// Silent on success unless asked for a summary. On failure the first line
-// on standard error is the text the window's message box would show, then
-// lines of detail.
+// Silent on success unless asked for a summary, or warned by the reader of a
+// file cut short or with lone carriage returns ("lorvana-cli: warning: ..."
+// on standard error). On failure the first line on standard error is the text
+// the window's message box would show, then lines of detail, then warnings.
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -48,6 +49,12 @@ int Failure(const std::string& message, const std::string& detail) {
   std::string line;
   while (std::getline(lines, line)) std::fprintf(stderr, "  %s\n", line.c_str());
   return 1;
+}
+
+// What the reader noticed in a file it read all the same. After the
+// failure's lines, where a run fails: those come first.
+void Warnings(const std::vector<std::string>& notes) {
+  for (const std::string& note : notes) std::fprintf(stderr, "%s: warning: %s\n", Program, note.c_str());
 }
 
 int WrongUsage(const std::string& why) {
@@ -118,13 +125,16 @@ int main(int argc, char** argv) {
   }
   if (names.size() != 2) return WrongUsage("expected an input file and an output file");
 
+  // The stiffness matrix of a large model is big: the store lives on the heap.
+  auto store = std::make_unique<lorvana::ModelStore>();
+  store->Outputs = {!extras.json.empty(), !extras.csv.empty(), !extras.svg.empty(), extras.summary};
+  int status = 0;
   try {
-    // The stiffness matrix of a large model is big: the store lives on the heap.
-    auto store = std::make_unique<lorvana::ModelStore>();
     lorvana::RunAnalysis(*store, names[0], names[1]);
     if (extras.Any()) WriteExtras(*store, names[0], extras);
   } catch (const lorvana::Exception& e) {
-    return Failure(e.Message(), e.Detail());
+    status = Failure(e.Message(), e.Detail());
   }
-  return 0;
+  Warnings(store->ReadNotes);
+  return status;
 }

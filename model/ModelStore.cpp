@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <string>
-#include <unistd.h>
 
 #include "model/Errors.h"
+#include "model/MemoryRoom.h"
 
 namespace lorvana {
 
@@ -41,66 +40,90 @@ Matrix& Matrix::operator=(const Matrix& other) {
 
 namespace {
 
-// Memory the system can give us now without swapping: MemAvailable, or the
-// free physical pages where that is not known.
-double AvailableBytes() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  double kib = 0;
-  std::string unit;
-  while (meminfo >> key >> kib >> unit) {
-    if (key == "MemAvailable:") return kib * 1024.0;
-  }
-  return static_cast<double>(sysconf(_SC_AVPHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGE_SIZE));
-}
-
-std::string Gigabytes(double bytes) {
+std::string Size(double bytes) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f GB", bytes / 1e9);
+  if (bytes < 1e9) {
+    std::snprintf(text, sizeof text, "%.0f MB", bytes / 1e6);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f GB", bytes / 1e9);
+  }
   return text;
 }
 
 double memoryLimit = 0;
 
 // Leaves room for everything else the process and the system need.
-double UsableBytes() {
-  double usable = AvailableBytes() * 0.9;
+double UsableBytes(const MemoryRoom& room) {
+  double usable = room.Least() * 0.9;
   return memoryLimit > 0 && memoryLimit < usable ? memoryLimit : usable;
+}
+
+[[noreturn]] void TooLarge(const std::string& what, double bytes, const MemoryRoom& room, const std::string& detail) {
+  const double usable = UsableBytes(room);
+  const std::string limit = usable < room.Least() * 0.9
+                                ? "the limit set for models in this program, " + Size(memoryLimit)
+                                : std::string(room.Tightest()) + ", with " + Size(room.Least()) + " left under it";
+  throw EModelError("The model is too large for this computer's memory: " + what + " " + Size(bytes) +
+                        ", but only " + Size(usable) + " is free",
+                    detail + "\nthe tightest limit is " + limit);
 }
 
 }  // namespace
 
-void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount) {
+double OutputBytes(const OutputPlan& outputs, int64_t nodeCount, int64_t barCount) {
+  // Measured as the growth of the peak resident memory of lorvana-cli with
+  // each option on its own, on grids of 22,500 nodes and 44,700 bars, and of
+  // 90,000 nodes with 89,700 and 179,400 bars, rounded up to cover all three.
+  // The JSON document is built as a tree before it is written out, about six
+  // times the text; the drawing is built in pieces that are then joined, about
+  // three times; the tables of CSV as text that grows, about twice. Asked
+  // together they take less than the sum (the JSON tree is gone before the
+  // drawing is made): by a third on those grids, which the check errs on.
+  const double nodes = nodeCount > 0 ? static_cast<double>(nodeCount) : 0.0;
+  const double bars = barCount > 0 ? static_cast<double>(barCount) : 0.0;
+  double bytes = 0;
+  if (outputs.json) bytes += 2900 * nodes + 2800 * bars;
+  if (outputs.csv) bytes += 200 * nodes + 250 * bars;
+  if (outputs.svg) bytes += 1700 * nodes + 1800 * bars;
+  // The summary is a few lines whatever the model.
+  return bytes;
+}
+
+void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount, const OutputPlan& outputs) {
   double properties = propertyCount > 0 ? static_cast<double>(propertyCount) : 0.0;
   double nodes = nodeCount > 0 ? static_cast<double>(nodeCount) : 0.0;
   double bars = barCount > 0 ? static_cast<double>(barCount) : 0.0;
   double equations = 3.0 * nodes;
   // Every row of the stiffness matrix holds at least its diagonal block.
   double stiffness = equations * ProfileMatrix::Block * sizeof(double);
+  double files = OutputBytes(outputs, nodeCount, barCount);
   double bytes = properties * sizeof(SectionRecord)
                + nodes * (2 + 3 + 3 + 3 + 3) * sizeof(double)    // coordinates, loads twice, restraints, reactions
                + equations * sizeof(double)                      // displacements
                + stiffness
-               + bars * (2 * sizeof(int32_t) + sizeof(BarData) + 6 * sizeof(double));
-  double available = UsableBytes();
-  if (bytes <= available) return;
-  throw EModelError("The model is too large for this computer's memory: its tables need " + Gigabytes(bytes) +
-                        ", but only " + Gigabytes(available) + " is free",
-                    Counted(propertyCount, "property", "properties") + ", " + Counted(nodeCount, "node", "nodes") +
-                        " and " + Counted(barCount, "bar", "bars") + "; the global stiffness matrix alone takes " +
-                        Gigabytes(stiffness) + " or more");
+               + bars * (2 * sizeof(int32_t) + sizeof(BarData) + 6 * sizeof(double))
+               + files;
+  const MemoryRoom room = MeasureMemoryRoom();
+  if (bytes <= UsableBytes(room)) return;
+  std::string detail = Counted(propertyCount, "property", "properties") + ", " + Counted(nodeCount, "node", "nodes") +
+                       " and " + Counted(barCount, "bar", "bars") + "; the global stiffness matrix alone takes " +
+                       Size(stiffness) + " or more";
+  if (files > 0) detail += ", the files asked for beside the report " + Size(files);
+  TooLarge(files > 0 ? "its tables and the files asked for need" : "its tables need", bytes, room, detail);
 }
 
 void LimitModelMemory(double bytes) { memoryLimit = bytes; }
 
-void RequireMemoryForStiffness(int64_t equations, double bytes) {
-  double available = UsableBytes();
-  if (bytes <= available) return;
-  throw EModelError("The model is too large for this computer's memory: its stiffness matrix needs " +
-                        Gigabytes(bytes) + ", but only " + Gigabytes(available) + " is free",
-                    std::to_string(equations) +
-                        " equations; numbering the nodes so that the nodes joined by a bar have numbers close "
-                        "together makes the matrix smaller");
+void RequireMemoryForStiffness(const ModelStore& store, double bytes) {
+  const double files = OutputBytes(store.Outputs, store.NodeCount, store.BarCount);
+  const MemoryRoom room = MeasureMemoryRoom();
+  if (bytes + files <= UsableBytes(room)) return;
+  std::string detail = std::to_string(EquationCount(store)) +
+                       " equations; numbering the nodes so that the nodes joined by a bar have numbers close "
+                       "together makes the matrix smaller";
+  if (files > 0) detail += "; the files asked for beside the report take " + Size(files);
+  TooLarge(files > 0 ? "its stiffness matrix and the files asked for need" : "its stiffness matrix needs", bytes + files,
+           room, detail);
 }
 
 }  // namespace lorvana

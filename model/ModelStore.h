@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/ProfileMatrix.h"
@@ -98,6 +99,16 @@ struct EquilibriumCheck {
   double Residual[4] = {};
 };
 
+// What a front end will make from the results beside the report. Each is
+// made whole in memory before it is written, so the memory check counts it
+// with the tables. The window asks for none.
+struct OutputPlan {
+  bool json = false;
+  bool csv = false;
+  bool svg = false;
+  bool summary = false;
+};
+
 struct ModelStore {
   int32_t PropertyCount = 0;
   int32_t NodeCount = 0;
@@ -119,6 +130,14 @@ struct ModelStore {
   Matrix AppliedLoads;     // nodes × 3, as NodalLoads
   Matrix Reactions;        // nodes × 3: the support reaction on each fixed degree of freedom, 0 on free ones
   EquilibriumCheck Equilibrium;
+
+  // Set by the front end before the run.
+  OutputPlan Outputs;
+
+  // What the reader found worth a warning in a file it read all the same,
+  // one line each: a file cut short before its bars, lines that end in a
+  // carriage return alone.
+  std::vector<std::string> ReadNotes;
 };
 
 // Whether a restraint code fixes its degree of freedom: 0 does, and so does -0.
@@ -129,13 +148,20 @@ inline bool IsFixed(double code) { return code == 0.0; }
 // nodes.
 inline int64_t EquationCount(const ModelStore& store) { return 3 * int64_t{std::max(store.NodeCount, 0)}; }
 
-// Raise EModelError when a model would not fit in the memory this machine
-// has free, so that it fails at once with a clear message instead of being
-// killed part-way by the system. The reader asks for the tables of the
-// counts, with the least a stiffness matrix of that order can take; the
-// assembly asks again for the matrix itself once the bars give its profile.
-void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount);
-void RequireMemoryForStiffness(int64_t equations, double bytes);
+// The memory the files of `outputs` take while they are made, for a model of
+// these counts.
+double OutputBytes(const OutputPlan& outputs, int64_t nodeCount, int64_t barCount);
+
+// Raise EModelError when a model would not fit in the memory this process
+// can still take (the least of what the machine has free, the control
+// group's limit and the address-space limit), so that it fails at once with a
+// clear message instead of being killed part-way by the system. The reader
+// asks for the tables of the counts, with the least a stiffness matrix of
+// that order can take; the assembly asks again for the matrix itself once the
+// bars give its profile. Both count what the files asked for beside the
+// report will take.
+void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount, const OutputPlan& outputs);
+void RequireMemoryForStiffness(const ModelStore& store, double bytes);
 
 // Lets a model take at most `bytes` of memory, even where the system has
 // more free; 0 lifts the limit (as at the start). A fuzz run sets one, so

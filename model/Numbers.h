@@ -7,8 +7,8 @@
 
 namespace lorvana {
 
-// Longest token read for each kind of field; a longer run of characters is
-// read as several tokens.
+// Longest token of each kind of field; a longer run of characters where a
+// number belongs is a malformed number, never read as two.
 inline constexpr std::size_t MaxIntegerToken = 32;
 inline constexpr std::size_t MaxRealToken = 64;
 

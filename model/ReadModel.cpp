@@ -1,7 +1,9 @@
 #include "model/ReadModel.h"
 
 #include <cmath>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "model/Errors.h"
 #include "model/Files.h"
@@ -25,11 +27,26 @@ struct Field {
   }
 };
 
+// The two kinds of number field, each with the longest token it takes.
+struct NumberKind {
+  const char* name;
+  const char* withArticle;
+  std::size_t maxLength;
+};
+constexpr NumberKind IntegerField{"integer", "an integer", MaxIntegerToken};
+constexpr NumberKind RealField{"real number", "a real number", MaxRealToken};
+
+// A token longer than this is shown by its start alone: a file of megabytes
+// of digits must not give a line of megabytes.
+constexpr std::size_t LongestShownToken = 80;
+constexpr std::size_t ShownStart = 40;
+
 // The model file as a stream of bytes. Ctrl-Z ends the file wherever it
-// stands; after it nothing more is read.
+// stands; after it nothing more is read. What the user should hear about
+// without the run failing goes to `notes`.
 class ModelFile {
  public:
-  explicit ModelFile(const std::string& name) : file_(name, File::Mode::Read) {}
+  ModelFile(const std::string& name, std::vector<std::string>& notes) : file_(name, File::Mode::Read), notes_(notes) {}
 
   int Peek() {
     if (pos_ == end_ && !Fill()) return EndOfFile;
@@ -41,35 +58,43 @@ class ModelFile {
     ++pos_;
   }
 
-  // Reads one number's token: skips bytes of code 32 or less, then takes up
-  // to maxLength bytes of code 33 and above. The byte that ends the token
-  // stays unread. Empty at the end of the file.
-  std::string_view Token(std::size_t maxLength) {
+  // Reads one number's token: skips bytes of code 32 or less, then takes the
+  // bytes of code 33 and above. The byte that ends the token stays unread.
+  // Empty at the end of the file. A run of more bytes than the kind of field
+  // takes is a malformed number: read as two numbers, it would shift every
+  // field after it without a word.
+  std::string_view Token(const NumberKind& kind, const Field& field) {
     int c;
     while ((c = Peek()) != EndOfFile && c <= 32) Advance();
     tokenLine_ = line_;
     token_.clear();
-    while (token_.size() < maxLength && (c = Peek()) != EndOfFile && c > 32) {
+    while (token_.size() <= kind.maxLength && (c = Peek()) != EndOfFile && c > 32) {
       token_.push_back(static_cast<char>(c));
       Advance();
+    }
+    if (token_.size() > kind.maxLength) TooLong(kind, field);
+    if (token_.empty()) {
+      Missing(field);
+    } else {
+      lastTokenLine_ = tokenLine_;
     }
     return token_;
   }
 
   int32_t ReadInteger(const Field& field) {
-    std::string_view token = Token(MaxIntegerToken);
+    std::string_view token = Token(IntegerField, field);
     int32_t value = 0;
-    if (!token.empty() && !ParseInteger(token, value)) Malformed(token, "integer", field);
+    if (!token.empty() && !ParseInteger(token, value)) Malformed(token, IntegerField, field);
     return value;
   }
 
   double ReadReal(const Field& field) {
-    std::string_view token = Token(MaxRealToken);
+    std::string_view token = Token(RealField, field);
     double value = 0;
     if (token.empty()) return value;
     switch (ParseReal(token, value)) {
       case RealStatus::Ok: break;
-      case RealStatus::Malformed: Malformed(token, "real number", field);
+      case RealStatus::Malformed: Malformed(token, RealField, field);
       case RealStatus::Overflow:
         throw EOverflow(Where() + "\"" + std::string(token) + "\" is beyond the range of doubles (" +
                         field.Describe() + ")");
@@ -86,6 +111,10 @@ class ModelFile {
       if (c == '\n') return;
     }
   }
+
+  // Once the bars are read, a file that ends is no longer worth a word:
+  // loads and restraint codes left out read as 0 by design.
+  void BarsAreRead() { noteAnEnd_ = false; }
 
   void Close() { file_.Close(); }
 
@@ -104,12 +133,46 @@ class ModelFile {
       }
     }
     if (end_ == 0) ended_ = true;
+    if (!lineFeedSeen_) lineFeedSeen_ = std::memchr(buffer_, '\n', end_) != nullptr;
+    if (!carriageReturnSeen_) carriageReturnSeen_ = std::memchr(buffer_, '\r', end_) != nullptr;
     return end_ > 0;
   }
 
-  [[noreturn]] void Malformed(std::string_view token, const char* kind, const Field& field) const {
-    throw EInOutError(InvalidNumericInput, Where() + "\"" + std::string(token) + "\" is not a valid " + kind +
+  [[noreturn]] void Malformed(std::string_view token, const NumberKind& kind, const Field& field) const {
+    throw EInOutError(InvalidNumericInput, Where() + "\"" + std::string(token) + "\" is not a valid " + kind.name +
                                                " (" + field.Describe() + ")");
+  }
+
+  // Reads a little further, to show the token as written where it is short
+  // enough to show.
+  [[noreturn]] void TooLong(const NumberKind& kind, const Field& field) {
+    int c;
+    while (token_.size() <= LongestShownToken && (c = Peek()) != EndOfFile && c > 32) {
+      token_.push_back(static_cast<char>(c));
+      Advance();
+    }
+    if (token_.size() > LongestShownToken) token_.replace(ShownStart, std::string::npos, "...");
+    throw EInOutError(InvalidNumericInput, Where() + "\"" + token_ + "\" is too long for " + kind.withArticle +
+                                               ", which takes at most " + std::to_string(kind.maxLength) +
+                                               " characters (" + field.Describe() + ")");
+  }
+
+  // The first number the file does not have, while it matters. A file whose
+  // lines end in CR alone reads as one line, of which only the first record
+  // is read: it ends here too, and that is the reason to give.
+  void Missing(const Field& field) {
+    if (!noteAnEnd_) return;
+    noteAnEnd_ = false;
+    if (lastTokenLine_ == 0) {
+      notes_.push_back(file_.Name() + " holds no numbers: the model has no nodes and no bars");
+      return;
+    }
+    if (carriageReturnSeen_ && !lineFeedSeen_) {
+      notes_.push_back(file_.Name() + ": its lines end in a carriage return alone, which does not end a line, so "
+                                      "the file reads as one line and only its first record counts");
+    }
+    notes_.push_back(file_.Name() + " ends after line " + std::to_string(lastTokenLine_) + ": the " +
+                     field.Describe() + " and every number after it read as 0");
   }
 
   File file_;
@@ -119,6 +182,11 @@ class ModelFile {
   bool ended_ = false;
   int64_t line_ = 1;
   int64_t tokenLine_ = 1;
+  int64_t lastTokenLine_ = 0;  // 0 until a number is read
+  bool lineFeedSeen_ = false;
+  bool carriageReturnSeen_ = false;
+  bool noteAnEnd_ = true;
+  std::vector<std::string>& notes_;
   std::string token_;
 };
 
@@ -153,11 +221,12 @@ double BarLength(double xi, double yi, double xj, double yj) {
 
 void ReadModel(ModelStore& store, const std::string& inputName) {
   FloatEnvironment environment;
-  ModelFile in(inputName);
+  store.ReadNotes.clear();
+  ModelFile in(inputName, store.ReadNotes);
 
   store.PropertyCount = in.ReadInteger({"property count"});
   in.EndOfRecord();
-  RequireMemoryFor(store.PropertyCount, 0, 0);
+  RequireMemoryFor(store.PropertyCount, 0, 0, store.Outputs);
   store.SectionProperty.Resize(store.PropertyCount);
   for (int32_t k = 1; k <= store.PropertyCount; ++k) {
     SectionRecord& p = store.SectionProperty[k];
@@ -171,7 +240,7 @@ void ReadModel(ModelStore& store, const std::string& inputName) {
   store.NodeCount = in.ReadInteger({"node count"});
   store.BarCount = in.ReadInteger({"bar count"});
   in.EndOfRecord();
-  RequireMemoryFor(store.PropertyCount, store.NodeCount, store.BarCount);
+  RequireMemoryFor(store.PropertyCount, store.NodeCount, store.BarCount, store.Outputs);
   store.NodeX.Resize(store.NodeCount);
   store.NodeY.Resize(store.NodeCount);
   store.BarStartNode.Resize(store.BarCount);
@@ -204,6 +273,7 @@ void ReadModel(ModelStore& store, const std::string& inputName) {
     bar.Sin = DirectionCosine(store.NodeY[j] - store.NodeY[i], bar.Length, in.Where(), b, i, j);
     in.EndOfRecord();
   }
+  in.BarsAreRead();
 
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
     store.NodalLoads(n, 1) = in.ReadReal({"moment about X at node", n});

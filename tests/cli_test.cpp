@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -58,6 +60,13 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 
 const std::string ExampleText = test::ReadBytes(std::string(LORVANA_EXAMPLES) + "/example.txt");
 
+// The example with its load of −10 written in 67 characters.
+std::string LongLoadText() {
+  std::string text = ExampleText;
+  return text.replace(text.find("-10.0"), 5, "-1." + std::string(62, '0') + "E1");
+}
+const std::string LongLoad = LongLoadText();
+
 TEST(Cli, GoodRunIsSilentAndWritesTheReport) {
   TempFolder folder;
   folder.Write("model.txt", ExampleText);
@@ -88,6 +97,13 @@ TEST(Cli, FailuresSayWhatAndWhere) {
       {"node no bar reaches", props + "4 2\n0 0\n4 0\n8 0\n20 20\n1 2 1\n2 3 1\n0 0 0\n0 0 -10\n0 0 0\n0 0 0\n"
                               "0 0 0\n1 1 1\n0 0 0\n1 1 1\n",
        "model.txt report.txt", "lorvana-cli: Invalid floating point operation.", "node 4"},
+      {"the example's load in 67 characters", LongLoad, "model.txt report.txt", "lorvana-cli: Invalid numeric input.",
+       "\n  model.txt, line 10: \"-1." + std::string(62, '0') +
+           "E1\" is too long for a real number, which takes at most 64 characters (force along Z at node 2)\n"},
+      {"a node count in 33 digits", "0\n" + std::string(32, '0') + "3 0\n", "model.txt report.txt",
+       "lorvana-cli: Invalid numeric input.",
+       "\n  model.txt, line 2: \"" + std::string(32, '0') +
+           "3\" is too long for an integer, which takes at most 32 characters (node count)\n"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,9 +182,9 @@ TEST(Cli, HugeCountsAndHugeFilesEndQuicklyInLittleMemory) {
       {"2000000000 properties", "2000000000\n", tooLarge},
       {"2000000000 bars", "0\n1 2000000000\n", tooLarge},
       {"negative counts skip their blocks", "-5\n-1 -7\n1 1\n", ""},
-      {"megabytes of zeros", std::string(big, '0'), ""},
+      {"megabytes of zeros", std::string(big, '0'), "lorvana-cli: Invalid numeric input."},
       {"megabytes of digits", std::string(big, '7'), "lorvana-cli: Invalid numeric input."},
-      {"one endless line", "0\n1 0\n" + std::string(big, '7'), ""},
+      {"one endless line", "0\n1 0\n" + std::string(big, '7'), "lorvana-cli: Invalid numeric input."},
       {"endless notes after a record", "0\n0 0 " + std::string(big, 'x') + "\n", ""},
   };
   for (const Case& c : cases) {
@@ -178,8 +194,75 @@ TEST(Cli, HugeCountsAndHugeFilesEndQuicklyInLittleMemory) {
     Outcome o = RunCli(folder, "model.txt report.txt", 20, 512);
     EXPECT_EQ(o.status, c.firstLine.empty() ? 0 : 1);
     EXPECT_EQ(FirstLine(o.err).substr(0, c.firstLine.size()), c.firstLine);
+    EXPECT_LT(o.err.size(), 1000u) << "a token shown whole";
     EXPECT_EQ(test::Exists(folder.PathOf("report.txt")), c.firstLine.empty());
   }
+}
+
+TEST(Cli, WarnsOfAFileCutShortOrWithLoneCarriageReturnsAndWritesTheSameReport) {
+  std::string loneCarriageReturns = ExampleText;
+  std::replace(loneCarriageReturns.begin(), loneCarriageReturns.end(), '\n', '\r');
+  const struct {
+    const char* name;
+    std::string model;
+    std::string plain;  // a file of the same model that is worth no warning
+    std::string warnings;
+  } cases[] = {
+      {"the example with lone CRs", loneCarriageReturns, "1\n0 0 0 0\n0 0\n",
+       "lorvana-cli: warning: model.txt: its lines end in a carriage return alone, which does not end a line, so the "
+       "file reads as one line and only its first record counts\n"
+       "lorvana-cli: warning: model.txt ends after line 1: the p1 of property 1 and every number after it read as "
+       "0\n"},
+      {"empty", "", "0\n0 0\n", "lorvana-cli: warning: model.txt holds no numbers: the model has no nodes and no bars\n"},
+      {"a node's coordinates left out", "0\n2 0\n1 1\n", "0\n2 0\n1 1\n0 0\n",
+       "lorvana-cli: warning: model.txt ends after line 3: the x coordinate of node 2 and every number after it read "
+       "as 0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.Write("model.txt", c.model);
+    folder.Write("plain.txt", c.plain);
+    Outcome warned = RunCli(folder, "model.txt report.txt");
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.out, "");
+    EXPECT_EQ(warned.err, c.warnings);
+    Outcome plain = RunCli(folder, "plain.txt plain-report.txt");
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("report.txt")), test::ReadBytes(folder.PathOf("plain-report.txt")));
+  }
+  // A run that fails on a file cut short says first why it failed, then
+  // what the file lacked.
+  TempFolder folder;
+  folder.Write("model.txt", "1\n2.0E7 0.001 8.0E6 0.002\n3 2\n0 0\n4 0\n8 0\n");
+  Outcome o = RunCli(folder, "model.txt report.txt");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err,
+            "lorvana-cli: Bar 1 refers to node 0, but the model has 3 nodes.\n"
+            "lorvana-cli: warning: model.txt ends after line 6: the start node of bar 1 and every number after it "
+            "read as 0\n");
+}
+
+TEST(Cli, FilesThatWouldNotFitUnderTheAddressSpaceLimitStopTheRunAtOnce) {
+  if (!AddressSpaceCanBeLimited) GTEST_SKIP() << "the address space can't be limited under AddressSanitizer";
+  // 45,000 nodes in rows of 3 and 74,997 bars: the run itself takes some
+  // 180 MB, a JSON document 340 MB more. Under 384 MB of address space the
+  // report alone is written; asked for JSON as well, the run stops before it
+  // starts, not with the report written and the JSON half made.
+  TempFolder folder;
+  folder.Write("model.txt", test::ModelText(test::FloorGrid(2, 14999)));
+  Outcome plain = RunCli(folder, "model.txt report.txt", 60, 384);
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(std::remove(folder.PathOf("report.txt").c_str()), 0);
+  Outcome o = RunCli(folder, "model.txt report.txt --json results.json", 60, 384);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(FirstLine(o.err).rfind("lorvana-cli: The model is too large for this computer's memory: its tables and the "
+                                   "files asked for need ", 0), 0u) << o.err;
+  EXPECT_NE(o.err.find("\n  the tightest limit is the limit on the address space of this program (ulimit -v)"),
+            std::string::npos) << o.err;
+  EXPECT_FALSE(test::Exists(folder.PathOf("report.txt")));
+  EXPECT_FALSE(test::Exists(folder.PathOf("results.json")));
 }
 
 TEST(Cli, UsageHelpAndVersion) {

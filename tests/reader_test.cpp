@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 #include "model/Errors.h"
@@ -133,19 +134,111 @@ TEST(ReadModel, LoneCarriageReturnIsNotALineEnd) {
   EXPECT_EQ(s.BarCount, 0);
 }
 
-TEST(ReadModel, LongRunsSplitIntoSeveralTokens) {
-  // 33 digits in an integer position: 32 of them, then "0" as the next
-  // number, so one node and no bars rather than ten nodes.
-  ModelStore s = ReadText("0\n" + std::string(31, '0') + "10 9\n7 8\n");
+TEST(ReadModel, TokensLongerThanTheirFieldTakesAreMalformed) {
+  const std::string example = test::ReadBytes(Example);
+  std::string longLoad = example;
+  longLoad.replace(longLoad.find("-10.0"), 5, "-1." + std::string(62, '0') + "E1");
+  const struct {
+    const char* name;
+    std::string text;
+    std::string detail;  // after "model.txt, line "
+  } cases[] = {
+      // Read as 32 digits and then "0", this was one node and no bars.
+      {"33 digits of an integer", "0\n" + std::string(31, '0') + "10 9\n7 8\n",
+       "2: \"" + std::string(31, '0') + "10\" is too long for an integer, which takes at most 32 characters "
+       "(node count)"},
+      {"65 characters of a real", "0\n1 0\n" + std::string(64, '0') + "5\n",
+       "3: \"" + std::string(64, '0') + "5\" is too long for a real number, which takes at most 64 characters "
+       "(x coordinate of node 1)"},
+      // The example's load written out: read as "-1.000…" and "0…0E1" it
+      // moved the middle node a tenth as far.
+      {"the example's load in 67 characters", longLoad,
+       "10: \"-1." + std::string(62, '0') + "E1\" is too long for a real number, which takes at most 64 "
+       "characters (force along Z at node 2)"},
+      // A megabyte of digits: the start of it, enough to know it again.
+      {"a megabyte of digits", std::string(1 << 20, '7'),
+       "1: \"" + std::string(40, '7') + "...\" is too long for an integer, which takes at most 32 characters "
+       "(property count)"},
+      {"ended by Ctrl-Z one past the limit", "0\n1 0\n" + std::string(65, '1') + "\x1a" "5\n",
+       "3: \"" + std::string(65, '1') + "\" is too long for a real number, which takes at most 64 characters "
+       "(x coordinate of node 1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string name = folder.Write("model.txt", c.text);
+    ModelStore s;
+    try {
+      ReadModel(s, name);
+      ADD_FAILURE() << "no failure";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), "Invalid numeric input");
+      EXPECT_EQ(e.ErrorCode(), InvalidNumericInput);
+      EXPECT_EQ(e.Detail(), name + ", line " + c.detail);
+    }
+  }
+}
+
+TEST(ReadModel, TokensAsLongAsTheirFieldTakesAreRead) {
+  // 32 characters of an integer and 64 of a real, up to the end of the
+  // file or up to a Ctrl-Z.
+  ModelStore s = ReadText("0\n" + std::string(31, '0') + "1 0\n" + std::string(62, '0') + "7. -" +
+                          std::string(62, '0') + "8\x1a");
   EXPECT_EQ(s.NodeCount, 1);
-  EXPECT_EQ(s.BarCount, 0);
   EXPECT_EQ(s.NodeX[1], 7.0);
-  // A real reads up to 64 characters: 64 zeros then "5".
-  s = ReadText("0\n1 0\n" + std::string(64, '0') + "5\n");
-  EXPECT_EQ(s.NodeX[1], 0.0);
-  EXPECT_EQ(s.NodeY[1], 5.0);
+  EXPECT_EQ(s.NodeY[1], -8.0);
   // Bytes of 128 and above are ordinary token characters.
   EXPECT_EQ(FailureOf("0\n1 0\n1\xa0" "5 0\n"), "Invalid numeric input");
+}
+
+// ------------------------------------------------ what is worth a warning
+
+TEST(ReadModel, NotesAFileCutShortBeforeItsBarsOrWithLoneCarriageReturns) {
+  const std::string props = "1\n2.0E7 0.001 8.0E6 0.002\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> notes;  // each after "model.txt"
+  } cases[] = {
+      {"the example", test::ReadBytes(Example), {}},
+      {"no restraints: every degree of freedom fixed", props + "3 2\n0 0\n4 0\n8 0\n1 2 1\n2 3 1\n", {}},
+      {"no bars to read", "0\n2 0\n0 0\n1 0\n", {}},
+      {"CR LF line ends", "0\r\n2 0\r\n0 0\r\n1 0\r\n", {}},
+      {"lone CRs in notes, line feeds too", "0 a\rb\n2 0\n0 0\n1 0\n", {}},
+      {"empty", "", {" holds no numbers: the model has no nodes and no bars"}},
+      {"blanks only", " \r\n\t\r\r", {" holds no numbers: the model has no nodes and no bars"}},
+      {"Ctrl-Z first", "\x1a" "1\n1 1 1 1\n", {" holds no numbers: the model has no nodes and no bars"}},
+      {"ends inside the coordinates, no bars", "0\n2 0\n1 1\n",
+       {" ends after line 3: the x coordinate of node 2 and every number after it read as 0"}},
+      {"ends after the property count", "2 properties\n",
+       {" ends after line 1: the p1 of property 1 and every number after it read as 0"}},
+      {"lone CRs only", "1\r2.0E7 0.001 8.0E6 0.002\r3 2\r0 0\r4 0\r8 0\r1 2 1\r2 3 1\r",
+       {": its lines end in a carriage return alone, which does not end a line, so the file reads as one line "
+        "and only its first record counts",
+        " ends after line 1: the p1 of property 1 and every number after it read as 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string name = folder.Write("model.txt", c.text);
+    std::vector<std::string> expected;
+    for (const std::string& note : c.notes) expected.push_back(name + note);
+    ModelStore s;
+    ReadModel(s, name);
+    EXPECT_EQ(s.ReadNotes, expected);
+  }
+}
+
+TEST(ReadModel, NotesAreThoseOfTheLastFileAndSurviveAFailure) {
+  TempFolder folder;
+  const std::string cut = folder.Write("cut.txt", "1\n2.0E7 0.001 8.0E6 0.002\n3 2\n0 0\n4 0\n8 0\n");
+  ModelStore s;
+  // The bar that the file cut short refers to node 0: the note tells why.
+  EXPECT_THROW(ReadModel(s, cut), EModelError);
+  EXPECT_EQ(s.ReadNotes,
+            std::vector<std::string>{cut + " ends after line 6: the start node of bar 1 and every number after it read as 0"});
+  ReadModel(s, Example);
+  EXPECT_TRUE(s.ReadNotes.empty());
 }
 
 TEST(ReadModel, DerivesBarGeometryInBothDirections) {
