@@ -86,8 +86,8 @@ void TFormulario1::showEvent(QShowEvent* event) {
 void TFormulario1::Button1Click() {
   try {
     lorvana::RunAnalysis(Store, Edit1->text().toStdString(), Edit2->text().toStdString());
-  } catch (const lorvana::Exception& error) {
-    lorvana::ShowError(error.Message());
+  } catch (...) {
+    lorvana::ShowError(lorvana::CurrentFailure().Message());
   }
 }
 

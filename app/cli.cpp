@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
     auto store = std::make_unique<lorvana::ModelStore>();
     lorvana::RunAnalysis(*store, names[0], names[1]);
     if (extras.Any()) WriteExtras(*store, names[0], extras);
-  } catch (const lorvana::Exception& e) {
+  } catch (...) {
+    const lorvana::Exception e = lorvana::CurrentFailure();
     return Failure(e.Message(), e.Detail());
   }
   return 0;

@@ -119,8 +119,10 @@ std::string Joined(const std::vector<std::string>& lines) {
 std::string EmptyReport() { return ReadBytes(LORVANA_TEST_DATA "/report/empty.txt"); }
 
 void WriteReport(const ModelStore& store, const std::string& name) {
-  WriteDisplacementReport(store, name);
-  WriteEndForceReport(store, name);
+  OutputFile report(name);
+  WriteDisplacementReport(store, report);
+  WriteEndForceReport(store, report);
+  report.Finish();
 }
 
 void SetNodes(ModelStore& store, int32_t count) {
@@ -175,7 +177,9 @@ TEST(ReportSections, NumbersAreNotPaddedSoNodeTenShiftsRight) {
   for (int64_t e = 1; e <= 30; ++e) store.Displacements[e] = 1;
   TempFolder folder;
   std::string name = folder.PathOf("report.txt");
-  WriteDisplacementReport(store, name);
+  OutputFile report(name);
+  WriteDisplacementReport(store, report);
+  report.Finish();
 
   std::vector<std::string> lines = Lines(ReadBytes(name));
   ASSERT_EQ(lines.size(), 16u);
@@ -208,14 +212,11 @@ TEST(ReportFiles, FailuresCarryTheUsersMessage) {
   ModelStore store;
   TempFolder folder;
 
-  std::string missing = folder.PathOf("missing.txt");
-  EXPECT_EQ(FailureOf([&] { WriteEndForceReport(store, missing); }), "File not found");
-  EXPECT_FALSE(test::Exists(missing));
-
-  EXPECT_EQ(FailureOf([&] { WriteDisplacementReport(store, folder.PathOf("*.txt")); }), "I/O error 123");
+  EXPECT_EQ(FailureOf([&] { WriteReport(store, folder.PathOf("*.txt")); }), "I/O error 123");
+  EXPECT_EQ(FailureOf([&] { WriteReport(store, folder.PathOf("missing/report.txt")); }), "Invalid filename");
 
   if (test::Exists("/dev/full")) {
-    EXPECT_EQ(FailureOf([&] { WriteDisplacementReport(store, "/dev/full"); }), "I/O error 112");
+    EXPECT_EQ(FailureOf([&] { WriteReport(store, "/dev/full"); }), "I/O error 112");
   }
 }
 
@@ -223,7 +224,7 @@ TEST(ReportFiles, ReadOnlyFolderIsAccessDenied) {
   TempFolder folder;
   ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
   EXPECT_TRUE(test::AsOrdinaryUser([&] {
-    return FailureOf([&] { WriteDisplacementReport(ModelStore{}, folder.PathOf("report.txt")); }) ==
+    return FailureOf([&] { WriteReport(ModelStore{}, folder.PathOf("report.txt")); }) ==
            "File access denied";
   }));
 }
