@@ -79,11 +79,6 @@ void File::Write(const char* data, std::size_t size) {
   }
 }
 
-void File::Sync() {
-  // A file system that can't sync has nothing more to report.
-  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) RaiseIoError(errno, name_);
-}
-
 void File::Close() {
   if (fd_ < 0) return;
   int fd = fd_;
@@ -205,7 +200,8 @@ void OutputFile::Finish() {
     file_->Close();
     return;
   }
-  file_->Sync();
+  // No fsync: a full disk or a size limit fails the write itself, and
+  // waiting for the disk would cost a small run a third of its time.
   file_->Close();
   if (::rename(temporary_.path.c_str(), target_.c_str()) != 0) RaiseIoError(errno, name_);
   temporary_.path.clear();

@@ -27,9 +27,6 @@ class File {
   std::size_t Read(char* buffer, std::size_t size);
   // Writes all of `size` bytes.
   void Write(const char* data, std::size_t size);
-  // Waits until what was written is on the disk: some file systems tell of
-  // a full disk only then.
-  void Sync();
   void Close();
 
   const std::string& Name() const { return name_; }
