@@ -1,5 +1,5 @@
-// Files as the stages use them: opened and closed inside the stage, every
-// failure raised as EInOutError with the number the user is shown.
+// Files as the stages use them, every failure raised as EInOutError with
+// the number the user is shown.
 #pragma once
 
 #include <cstddef>

@@ -279,6 +279,18 @@ TEST(ReportFiles, PermissionsOfTheReplacedFileOrOfAnyNewOne) {
     EXPECT_EQ(ReadBytes(name), EmptyReport());
     EXPECT_EQ(Names(folder), std::vector<std::string>{"report.txt"});
   }
+  // Only root may give a file to someone else, so only root keeps the owner
+  // of a file it replaces.
+  if (geteuid() == 0) {
+    TempFolder folder;
+    const std::string name = folder.Write("report.txt", "earlier");
+    ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
+    WriteReport(ModelStore{}, name);
+    struct stat info;
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+  }
 }
 
 TEST(ReportFiles, LinkToAReportReplacesTheFileItLeadsTo) {
