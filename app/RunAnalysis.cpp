@@ -1,9 +1,8 @@
 #include "app/RunAnalysis.h"
 
-#include <new>
-
 #include "analysis/Analysis.h"
 #include "model/Errors.h"
+#include "model/Files.h"
 #include "model/ReadModel.h"
 #include "report/Report.h"
 
@@ -16,12 +15,16 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
     AssembleStiffness(store);
     SolveDisplacements(store);
     ComputeEndForces(store);
-    WriteDisplacementReport(store, outputName);
-    WriteEndForceReport(store, outputName);
-  } catch (const std::bad_alloc&) {
-    // The reader refuses models too large for memory; this is what is left
-    // when memory runs out anyway, shown like any other failure.
-    throw EOutOfMemory("the model's tables do not fit in the memory this computer has free");
+    // Both sections go to one new file, which takes the report's name only
+    // once complete: a failure leaves the earlier report as it was.
+    OutputFile report(outputName);
+    WriteDisplacementReport(store, report);
+    WriteEndForceReport(store, report);
+    report.Finish();
+  } catch (...) {
+    // The reader refuses models too large for memory; memory running out
+    // anyway, or a fault of the program, is shown like any other failure.
+    RethrowAsProgramFailure();
   }
 }
 

@@ -8,8 +8,9 @@ namespace lorvana {
 
 // One complete analysis, from the model file to the report: read, assemble,
 // solve, end forces, then the two sections of the report. A failure ends the
-// run where it happens, as an exception derived from lorvana::Exception;
-// nothing is rolled back.
+// run where it happens, as an exception derived from lorvana::Exception
+// whatever its cause; the store keeps what the run had put there, and the
+// report file is replaced only by a complete report.
 void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName);
 
 }  // namespace lorvana

@@ -85,8 +85,8 @@ void TFormulario1::showEvent(QShowEvent* event) {
 void TFormulario1::Button1Click() {
   try {
     lorvana::RunAnalysis(Store, FileListBox1->FileEditName().toStdString(), Edit2->text().toStdString());
-  } catch (const lorvana::Exception& error) {
-    lorvana::ShowError(error);
+  } catch (...) {
+    lorvana::ShowError(lorvana::CurrentFailure());
   }
 }
 

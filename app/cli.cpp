@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
   try {
     lorvana::RunAnalysis(*store, names[0], names[1]);
     if (extras.Any()) WriteExtras(*store, names[0], extras);
-  } catch (const lorvana::Exception& e) {
+  } catch (...) {
+    const lorvana::Exception e = lorvana::CurrentFailure();
     status = Failure(e.Message(), e.Detail());
   }
   Warnings(store->ReadNotes);

@@ -155,8 +155,10 @@ void Report(benchmark::State& state) {
   store.GlobalStiffness = ProfileMatrix();
   const std::string report = ModelFile(state) + ".report";
   for (auto _ : state) {
-    WriteDisplacementReport(store, report);
-    WriteEndForceReport(store, report);
+    OutputFile file(report);
+    WriteDisplacementReport(store, file);
+    WriteEndForceReport(store, file);
+    file.Finish();
   }
   state.counters["report_MB"] = static_cast<double>(std::filesystem::file_size(report)) / MB;
   std::filesystem::remove(report);

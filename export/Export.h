@@ -30,7 +30,8 @@ std::string SvgText(const ModelStore& store, const std::string& modelName);
 // A few lines for a terminal: counts, extremes and equilibrium residuals.
 std::string SummaryText(const ModelStore& store, const std::string& modelName);
 
-// Creates or replaces the file `name` with `text`; failures as EInOutError.
+// Creates or replaces the file `name` with `text`, whole or not at all (see
+// OutputFile); failures as EInOutError.
 void WriteTextFile(const std::string& name, const std::string& text);
 
 // Makes the folder `name` unless it exists; failures as EInOutError.

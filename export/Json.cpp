@@ -1,6 +1,13 @@
 // The model and its results as one JSON document. Keys keep the order in
 // which they are written, so the document reads like the model file.
-#include <nlohmann/json.hpp>
+//
+// The text is written as it goes, with no tree of values behind it: the
+// memory a run needs for it is that of the text, and memory running out
+// while it is made is an ordinary failure.
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "export/Export.h"
 #include "export/Results.h"
@@ -9,108 +16,286 @@ namespace lorvana {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// The layout of a pretty-printed document: one member or element a line,
+// indented by a tab a level, "key": value, and [] or {} when empty.
+class JsonWriter {
+ public:
+  JsonWriter() { open_.reserve(8); }
+
+  void BeginObject() { Begin('{'); }
+  void EndObject() { End('}'); }
+  void BeginArray() { Begin('['); }
+  void EndArray() { End(']'); }
+
+  // The key of the member whose value comes next.
+  JsonWriter& Key(std::string_view key) {
+    Separate();
+    String(key);
+    text_ += ": ";
+    afterKey_ = true;
+    return *this;
+  }
+
+  void Value(int64_t v) {
+    Separate();
+    char digits[24];
+    text_.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+  }
+  void Value(double v) {
+    Separate();
+    Real(v);
+  }
+  void Value(bool v) {
+    Separate();
+    text_ += v ? "true" : "false";
+  }
+  void Value(std::string_view v) {
+    Separate();
+    String(v);
+  }
+  void Null() {
+    Separate();
+    text_ += "null";
+  }
+
+  std::string& Text() { return text_; }
+
+ private:
+  void Begin(char bracket) {
+    Separate();
+    text_ += bracket;
+    open_.push_back(true);
+  }
+
+  void End(char bracket) {
+    const bool empty = open_.back();
+    open_.pop_back();
+    if (!empty) NewLine();
+    text_ += bracket;
+  }
+
+  // What goes before a member or an element: a comma after the one before
+  // it, then a line of its own.
+  void Separate() {
+    if (afterKey_) {
+      afterKey_ = false;
+      return;
+    }
+    if (open_.empty()) return;
+    if (!open_.back()) text_ += ',';
+    open_.back() = false;
+    NewLine();
+  }
+
+  void NewLine() {
+    text_ += '\n';
+    text_.append(open_.size(), '\t');
+  }
+
+  // `s` is valid UTF-8 (Utf8Text): only the quote, the backslash and the
+  // control characters need escapes.
+  void String(std::string_view s) {
+    text_ += '"';
+    for (char c : s) {
+      switch (c) {
+        case '"': text_ += "\\\""; break;
+        case '\\': text_ += "\\\\"; break;
+        case '\b': text_ += "\\b"; break;
+        case '\f': text_ += "\\f"; break;
+        case '\n': text_ += "\\n"; break;
+        case '\r': text_ += "\\r"; break;
+        case '\t': text_ += "\\t"; break;
+        default:
+          if (static_cast<unsigned char>(c) < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            text_ += "\\u00";
+            text_ += hex[(c >> 4) & 0xF];
+            text_ += hex[c & 0xF];
+          } else {
+            text_ += c;
+          }
+      }
+    }
+    text_ += '"';
+  }
+
+  // The shortest digits that read back to the same double, always with a
+  // "." or an exponent, so that a reader takes them for a real (−0 stays
+  // −0.0). Fixed notation from 1e-4 up to below 1e15, scientific outside;
+  // JSON has no infinity or NaN, so those are null.
+  void Real(double v) {
+    if (!std::isfinite(v)) {
+      text_ += "null";
+      return;
+    }
+    char buffer[32];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific).ptr;
+    std::string_view s(buffer, static_cast<std::size_t>(end - buffer));
+    if (s.front() == '-') {
+      text_ += '-';
+      s.remove_prefix(1);
+    }
+    const std::size_t e = s.find('e');
+    std::string digits(s.substr(0, e));
+    if (digits.size() > 1) digits.erase(1, 1);  // the point after the first digit
+    int exponent = 0;
+    std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
+    // The value is 0.digits × 10^point.
+    const int k = static_cast<int>(digits.size());
+    const int point = exponent + 1;
+    if (k <= point && point <= 15) {
+      text_ += digits;
+      text_.append(static_cast<std::size_t>(point - k), '0');
+      text_ += ".0";
+    } else if (0 < point && point <= 15) {
+      text_.append(digits, 0, static_cast<std::size_t>(point));
+      text_ += '.';
+      text_.append(digits, static_cast<std::size_t>(point));
+    } else if (-4 < point && point <= 0) {
+      text_ += "0.";
+      text_.append(static_cast<std::size_t>(-point), '0');
+      text_ += digits;
+    } else {
+      text_ += digits[0];
+      if (k > 1) {
+        text_ += '.';
+        text_.append(digits, 1);
+      }
+      text_ += exponent < 0 ? "e-" : "e+";
+      const int magnitude = std::abs(exponent);
+      if (magnitude < 10) text_ += '0';
+      text_ += std::to_string(magnitude);
+    }
+  }
+
+  std::string text_;
+  std::vector<bool> open_;  // per open object or array: nothing in it yet
+  bool afterKey_ = false;
+};
 
 // Three values of a row of `table` under `names`; where `present` is given,
 // only the ones it marks, null elsewhere.
-Json Triple(const Matrix& table, int64_t row, const char* const (&names)[4], const Matrix* present = nullptr) {
-  Json o = Json::object();
+void Triple(JsonWriter& json, const Matrix& table, int64_t row, const char* const (&names)[4],
+            const Matrix* present = nullptr) {
   for (int k = 1; k <= 3; ++k) {
-    if (present && !IsFixed((*present)(row, k))) o[names[k]] = nullptr;
-    else o[names[k]] = table(row, k);
+    json.Key(names[k]);
+    if (present && !IsFixed((*present)(row, k))) json.Null();
+    else json.Value(table(row, k));
   }
-  return o;
 }
 
-Json Actions(const double (&a)[4]) {
-  Json o = Json::object();
-  for (int k = 1; k <= 3; ++k) o[NodalActionNames[k]] = a[k];
-  return o;
+void Actions(JsonWriter& json, const char* key, const double (&a)[4]) {
+  json.Key(key).BeginObject();
+  for (int k = 1; k <= 3; ++k) json.Key(NodalActionNames[k]).Value(a[k]);
+  json.EndObject();
 }
+
+void Integer(JsonWriter& json, const char* key, int64_t value) { json.Key(key).Value(value); }
+void Real(JsonWriter& json, const char* key, double value) { json.Key(key).Value(value); }
 
 }  // namespace
 
 std::string JsonText(const ModelStore& store, const std::string& modelName) {
-  Json model = Json::object();
-  model["file"] = Utf8Text(modelName);
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("program").Value(std::string_view("lorvana-cli " LORVANA_VERSION));
 
-  Json properties = Json::array();
+  json.Key("model").BeginObject();
+  json.Key("file").Value(std::string_view(Utf8Text(modelName)));
+
+  json.Key("properties").BeginArray();
   for (int32_t p = 1; p <= store.PropertyCount; ++p) {
     const SectionRecord& s = store.SectionProperty[p];
-    properties.push_back({{"property", p}, {"p1", s.p1}, {"p2", s.p2}, {"p3", s.p3}, {"p4", s.p4}});
+    json.BeginObject();
+    Integer(json, "property", p);
+    Real(json, "p1", s.p1);
+    Real(json, "p2", s.p2);
+    Real(json, "p3", s.p3);
+    Real(json, "p4", s.p4);
+    json.EndObject();
   }
-  model["properties"] = std::move(properties);
+  json.EndArray();
 
-  Json nodes = Json::array();
+  json.Key("nodes").BeginArray();
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    Json restraints = Json::object();
-    Json fixed = Json::object();
-    for (int k = 1; k <= 3; ++k) {
-      restraints[DisplacementNames[k]] = store.NodalRestraints(n, k);
-      fixed[DisplacementNames[k]] = IsFixed(store.NodalRestraints(n, k));
-    }
-    nodes.push_back({{"node", n},
-                     {"x", store.NodeX[n]},
-                     {"y", store.NodeY[n]},
-                     {"loads", Triple(store.AppliedLoads, n, NodalActionNames)},
-                     {"restraint_codes", std::move(restraints)},
-                     {"fixed", std::move(fixed)}});
+    json.BeginObject();
+    Integer(json, "node", n);
+    Real(json, "x", store.NodeX[n]);
+    Real(json, "y", store.NodeY[n]);
+    json.Key("loads").BeginObject();
+    Triple(json, store.AppliedLoads, n, NodalActionNames);
+    json.EndObject();
+    json.Key("restraint_codes").BeginObject();
+    Triple(json, store.NodalRestraints, n, DisplacementNames);
+    json.EndObject();
+    json.Key("fixed").BeginObject();
+    for (int k = 1; k <= 3; ++k) json.Key(DisplacementNames[k]).Value(IsFixed(store.NodalRestraints(n, k)));
+    json.EndObject();
+    json.EndObject();
   }
-  model["nodes"] = std::move(nodes);
+  json.EndArray();
 
-  Json bars = Json::array();
+  json.Key("bars").BeginArray();
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     const BarData& r = store.BarRecord[b];
-    bars.push_back({{"bar", b},
-                    {"start_node", store.BarStartNode[b]},
-                    {"end_node", store.BarEndNode[b]},
-                    {"property", r.PropertyIndex},
-                    {"length", r.Length},
-                    {"cos", r.Cos},
-                    {"sin", r.Sin}});
+    json.BeginObject();
+    Integer(json, "bar", b);
+    Integer(json, "start_node", store.BarStartNode[b]);
+    Integer(json, "end_node", store.BarEndNode[b]);
+    Integer(json, "property", r.PropertyIndex);
+    Real(json, "length", r.Length);
+    Real(json, "cos", r.Cos);
+    Real(json, "sin", r.Sin);
+    json.EndObject();
   }
-  model["bars"] = std::move(bars);
+  json.EndArray();
+  json.EndObject();  // model
 
-  Json displacements = Json::array();
+  json.Key("displacements").BeginArray();
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    Json d = {{"node", n}};
-    for (int k = 1; k <= 3; ++k) d[DisplacementNames[k]] = store.Displacements[3 * (int64_t{n} - 1) + k];
-    displacements.push_back(std::move(d));
+    json.BeginObject();
+    Integer(json, "node", n);
+    for (int k = 1; k <= 3; ++k) Real(json, DisplacementNames[k], store.Displacements[3 * (int64_t{n} - 1) + k]);
+    json.EndObject();
   }
+  json.EndArray();
 
-  Json endForces = Json::array();
+  json.Key("end_forces").BeginArray();
   for (int32_t b = 1; b <= store.BarCount; ++b) {
-    Json ends[2];
+    json.BeginObject();
+    Integer(json, "bar", b);
     const int32_t nodes[2] = {store.BarStartNode[b], store.BarEndNode[b]};
     for (int end = 0; end < 2; ++end) {
-      ends[end] = {{"node", nodes[end]}};
-      for (int k = 1; k <= 3; ++k) ends[end][EndForceNames[k]] = store.EndForces(b, 3 * end + k);
+      json.Key(end == 0 ? "start" : "end").BeginObject();
+      Integer(json, "node", nodes[end]);
+      for (int k = 1; k <= 3; ++k) Real(json, EndForceNames[k], store.EndForces(b, 3 * end + k));
+      json.EndObject();
     }
-    endForces.push_back({{"bar", b}, {"start", std::move(ends[0])}, {"end", std::move(ends[1])}});
+    json.EndObject();
   }
+  json.EndArray();
 
-  Json reactions = Json::array();
+  json.Key("reactions").BeginArray();
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
     if (!IsSupported(store, n)) continue;
-    Json r = {{"node", n}};
-    r.update(Triple(store.Reactions, n, NodalActionNames, &store.NodalRestraints));
-    reactions.push_back(std::move(r));
+    json.BeginObject();
+    Integer(json, "node", n);
+    Triple(json, store.Reactions, n, NodalActionNames, &store.NodalRestraints);
+    json.EndObject();
   }
+  json.EndArray();
 
   const EquilibriumCheck& check = store.Equilibrium;
-  Json document = {
-      {"program", "lorvana-cli " LORVANA_VERSION},
-      {"model", std::move(model)},
-      {"displacements", std::move(displacements)},
-      {"end_forces", std::move(endForces)},
-      {"reactions", std::move(reactions)},
-      {"equilibrium",
-       {{"about", "global axes through the origin"},
-        {"applied_loads", Actions(check.Applied)},
-        {"reactions", Actions(check.Reactions)},
-        {"residual", Actions(check.Residual)}}},
-  };
-  return document.dump(1, '\t') + "\n";
+  json.Key("equilibrium").BeginObject();
+  json.Key("about").Value(std::string_view("global axes through the origin"));
+  Actions(json, "applied_loads", check.Applied);
+  Actions(json, "reactions", check.Reactions);
+  Actions(json, "residual", check.Residual);
+  json.EndObject();
+
+  json.EndObject();
+  json.Text() += '\n';
+  return std::move(json.Text());
 }
 
 }  // namespace lorvana

@@ -110,9 +110,9 @@ std::string Utf8Text(const std::string& text) {
 }
 
 void WriteTextFile(const std::string& name, const std::string& text) {
-  File file(name, File::Mode::Create);
-  file.Write(text.data(), text.size());
-  file.Close();
+  OutputFile file(name);
+  file.Write(text);
+  file.Finish();
 }
 
 void MakeFolder(const std::string& name) {

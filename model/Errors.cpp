@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <sys/stat.h>
 
 namespace lorvana {
@@ -30,6 +32,30 @@ EOverflow::EOverflow(std::string detail)
     : Exception("Floating point overflow", std::move(detail)) {}
 
 EOutOfMemory::EOutOfMemory(std::string detail) : Exception("Out of memory", std::move(detail)) {}
+
+EInternalError::EInternalError(std::string detail) : Exception("Unexpected internal error", std::move(detail)) {}
+
+void RethrowAsProgramFailure() {
+  try {
+    throw;
+  } catch (const Exception&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("the run needed more memory than this computer has free");
+  } catch (const std::exception& e) {
+    throw EInternalError(e.what());
+  } catch (...) {
+    throw EInternalError("an exception of no known type");
+  }
+}
+
+Exception CurrentFailure() {
+  try {
+    RethrowAsProgramFailure();
+  } catch (const Exception& e) {
+    return e;
+  }
+}
 
 std::string DisplayText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {

@@ -70,12 +70,26 @@ class EOutOfMemory : public Exception {
   explicit EOutOfMemory(std::string detail = "");
 };
 
+// A failure the program did not foresee: a fault of its own rather than of
+// the model or the files. Detail() says what was caught.
+class EInternalError : public Exception {
+ public:
+  explicit EInternalError(std::string detail = "");
+};
+
 // A model the program refuses before it can do harm: a bar that refers to a
 // node or property that does not exist, or tables too large for memory.
 class EModelError : public Exception {
  public:
   using Exception::Exception;
 };
+
+// The failure being handled, whatever was thrown, as one of the program's:
+// its own exceptions unchanged, memory running out as EOutOfMemory, anything
+// else as EInternalError. Only inside a catch block.
+[[noreturn]] void RethrowAsProgramFailure();
+// The same, as a value for a front end to show.
+Exception CurrentFailure();
 
 // The message of an I/O error number.
 std::string IoErrorMessage(int errorCode);

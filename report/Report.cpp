@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/Files.h"
 #include "report/RealFormat.h"
 
 namespace lorvana {
@@ -65,14 +64,9 @@ void AppendSectionHeading(std::string& out, std::string_view title, std::string_
   AppendLine(out, "");
 }
 
-void WriteSection(File& file, const std::string& text) {
-  file.Write(text.data(), text.size());
-  file.Close();
-}
-
 }  // namespace
 
-void WriteDisplacementReport(const ModelStore& store, const std::string& outputName) {
+void WriteDisplacementReport(const ModelStore& store, OutputFile& report) {
   std::string text;
   text.reserve(kHeadingBytes + kNodeLineBytes * static_cast<std::size_t>(std::max(store.NodeCount, 0)));
   AppendSectionHeading(text, kDisplacementTitle, kDisplacementHeading);
@@ -86,12 +80,10 @@ void WriteDisplacementReport(const ModelStore& store, const std::string& outputN
     }
     text.append(kLineEnd);
   }
-
-  File file(outputName, File::Mode::Create);
-  WriteSection(file, text);
+  report.Write(text);
 }
 
-void WriteEndForceReport(const ModelStore& store, const std::string& outputName) {
+void WriteEndForceReport(const ModelStore& store, OutputFile& report) {
   std::string text;
   text.reserve(kHeadingBytes + kBarLinesBytes * static_cast<std::size_t>(std::max(store.BarCount, 0)));
   AppendSectionHeading(text, kEndForceTitle, kEndForceHeading);
@@ -108,9 +100,7 @@ void WriteEndForceReport(const ModelStore& store, const std::string& outputName)
     text.append(kLineEnd);
   }
   AppendLine(text, "");
-
-  File file(outputName, File::Mode::Append);
-  WriteSection(file, text);
+  report.Write(text);
 }
 
 }  // namespace lorvana

@@ -3,15 +3,19 @@
 
 #include <string>
 
+#include "model/Files.h"
 #include "model/ModelStore.h"
 
 namespace lorvana {
 
-// Creates `outputName`, or empties it, and writes the nodal displacements.
-void WriteDisplacementReport(const ModelStore& store, const std::string& outputName);
-
-// Appends the bar end forces to the existing file `outputName`.
-void WriteEndForceReport(const ModelStore& store, const std::string& outputName);
+// The two sections, in this order, into one report file; it takes the
+// report's name when the run calls Finish() after the second.
+//   OutputFile report(outputName);
+//   WriteDisplacementReport(store, report);
+//   WriteEndForceReport(store, report);
+//   report.Finish();
+void WriteDisplacementReport(const ModelStore& store, OutputFile& report);
+void WriteEndForceReport(const ModelStore& store, OutputFile& report);
 
 // A real as the report prints it: rounded first to 18 significant digits (17
 // decimals below 10), ties to even, then to `decimals` places with a 5

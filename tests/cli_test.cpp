@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -57,6 +59,18 @@ Outcome RunCli(const TempFolder& folder, const std::string& arguments, int secon
 }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The names in a folder, sorted, without the files every run of the tool
+// leaves there.
+std::set<std::string> Listing(const TempFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    names.insert(entry.path().filename().string());
+  }
+  names.erase("stdout.txt");
+  names.erase("stderr.txt");
+  return names;
+}
 
 const std::string ExampleText = test::ReadBytes(std::string(LORVANA_EXAMPLES) + "/example.txt");
 
@@ -143,27 +157,74 @@ TEST(Cli, FileFaultsEndWithTheirMessagesAndLeaveTheReportAlone) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(FirstLine(o.err), c.firstLine);
     EXPECT_EQ(test::ReadBytes(folder.PathOf("report.txt")), olderReport);
+    EXPECT_EQ(Listing(folder), (std::set<std::string>{"model.txt", "report.txt", "folder"}));
   }
 }
 
-TEST(Cli, WriteThatFailsPartWayKeepsWhatReachedTheFile) {
-  // The system refuses a file past the size limit as it would a full disk,
-  // here after 1000 bytes of the floor grid's report.
+TEST(Cli, WriteCutShortLeavesTheEarlierFileAsItWas) {
+  // The system refuses a file past the size limit as it would a full disk:
+  // the floor grid's report is past 1000 bytes, its JSON past 20000.
   const std::string model = test::ReadBytes(std::string(LORVANA_EXAMPLES) + "/floor-grid.txt");
-  const std::string full = test::ReadBytes(std::string(LORVANA_EXAMPLES) + "/floor-grid.report.txt");
-  const rlim_t limit = 1000;
+  const std::string earlier = "an earlier file\r\n";
+  struct Case {
+    const char* name;
+    rlim_t limit;
+    std::string arguments;
+    std::string cutShort;
+    std::set<std::string> left;  // every file in the folder afterwards
+  } cases[] = {
+      {"report", 1000, "model.txt report.txt", "report.txt", {"model.txt", "report.txt"}},
+      {"JSON beside it", 20000, "model.txt report.txt --json results.json", "results.json",
+       {"model.txt", "report.txt", "results.json"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.Write("model.txt", model);
+    folder.Write(c.cutShort, earlier);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Outcome o = RunCli(folder, c.arguments);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(FirstLine(o.err), "lorvana-cli: I/O error 223.");
+    EXPECT_EQ(test::ReadBytes(folder.PathOf(c.cutShort)), earlier);
+    EXPECT_EQ(Listing(folder), c.left);
+  }
+}
+
+TEST(Cli, MemoryRunningOutAnywhereEndsWithItsMessage) {
+  // A 60 × 60 grid under limits from far too little to plenty: each run
+  // either succeeds or ends with "Out of memory" and status 1, never by a
+  // signal, and leaves no file half made. Some limit lets the report through
+  // and stops an export.
+  if (!AddressSpaceCanBeLimited) GTEST_SKIP() << "the address space can't be limited under AddressSanitizer";
   TempFolder folder;
-  folder.Write("model.txt", model);
-  rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = limit;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  Outcome o = RunCli(folder, "model.txt report.txt");
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-  EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(FirstLine(o.err), "lorvana-cli: I/O error 223.");
-  EXPECT_EQ(test::ReadBytes(folder.PathOf("report.txt")), full.substr(0, limit));
+  folder.Write("model.txt", test::ModelText(test::FloorGrid(59, 59)));
+  bool stoppedInAnExport = false;
+  for (int megabytes = 24; megabytes <= 144; megabytes += 10) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    for (const char* made : {"report.txt", "results.json", "plan.svg"}) std::remove(folder.PathOf(made).c_str());
+    std::filesystem::remove_all(folder.PathOf("tables"));
+    Outcome o = RunCli(folder, "model.txt report.txt --json results.json --csv tables --svg plan.svg --summary", 60,
+                       megabytes);
+    ASSERT_TRUE(o.status == 0 || o.status == 1) << o.status << "\n" << o.err;
+    if (o.status == 1) {
+      EXPECT_EQ(FirstLine(o.err), "lorvana-cli: Out of memory.");
+      stoppedInAnExport = stoppedInAnExport || test::Exists(folder.PathOf("report.txt"));
+    }
+    std::set<std::string> left = Listing(folder);
+    for (const std::string& name : left) EXPECT_EQ(name.find(".lorvana-"), std::string::npos) << name;
+    if (test::Exists(folder.PathOf("tables"))) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder.PathOf("tables"))) {
+        EXPECT_EQ(entry.path().filename().string().find(".lorvana-"), std::string::npos);
+      }
+    }
+  }
+  EXPECT_TRUE(stoppedInAnExport);
 }
 
 TEST(Cli, HugeCountsAndHugeFilesEndQuicklyInLittleMemory) {
@@ -263,6 +324,23 @@ TEST(Cli, FilesThatWouldNotFitUnderTheAddressSpaceLimitStopTheRunAtOnce) {
             std::string::npos) << o.err;
   EXPECT_FALSE(test::Exists(folder.PathOf("report.txt")));
   EXPECT_FALSE(test::Exists(folder.PathOf("results.json")));
+}
+
+TEST(Cli, ReportToStandardOutputIsWrittenThere) {
+  // /dev/stdout leads to the file the shell opened for the tool's output.
+  // Written there directly, the report starts at the beginning of that file
+  // and the summary, written after it through the shell's own opening,
+  // covers its first lines; put in place as a new file instead, the report
+  // would be all the file held.
+  TempFolder folder;
+  folder.Write("model.txt", ExampleText);
+  Outcome o = RunCli(folder, "model.txt /dev/stdout --summary");
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string report = test::ReadBytes(std::string(LORVANA_EXAMPLES) + "/example.report.txt");
+  const std::string summary = o.out.substr(0, o.out.find("force along Z 0\n") + 16);
+  EXPECT_EQ(summary.substr(0, 21), "model.txt: 1 property");
+  EXPECT_EQ(o.out, summary + report.substr(summary.size()));
+  EXPECT_EQ(Listing(folder), std::set<std::string>{"model.txt"});
 }
 
 TEST(Cli, UsageHelpAndVersion) {

@@ -4,6 +4,9 @@
 
 #include <cfenv>
 #include <cmath>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -408,6 +411,47 @@ TEST(Messages, DisplayTextAddsTheFullStop) {
   EXPECT_EQ(DisplayText(""), "");
   EXPECT_EQ(IoErrorMessage(106), "Invalid numeric input");
   EXPECT_EQ(IoErrorMessage(112), "I/O error 112");
+}
+
+TEST(Messages, WhateverIsThrownEndsAsOneOfTheProgramsFailures) {
+  struct Case {
+    const char* name;
+    std::function<void()> raise;
+    std::string message;
+    std::string detail;
+  } cases[] = {
+      {"its own, unchanged", [] { throw EInvalidOp("node 4"); }, "Invalid floating point operation", "node 4"},
+      {"memory running out", [] { throw std::bad_alloc(); }, "Out of memory", "more memory"},
+      {"a standard exception", [] { throw std::logic_error("a table of the wrong size"); },
+       "Unexpected internal error", "a table of the wrong size"},
+      {"anything else", [] { throw 42; }, "Unexpected internal error", "no known type"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What the front ends show, and what a run rethrows.
+    try {
+      c.raise();
+    } catch (...) {
+      const Exception failure = CurrentFailure();
+      EXPECT_EQ(failure.Message(), c.message);
+      EXPECT_NE(failure.Detail().find(c.detail), std::string::npos) << failure.Detail();
+    }
+    try {
+      try {
+        c.raise();
+      } catch (...) {
+        RethrowAsProgramFailure();
+      }
+    } catch (const EInvalidOp& e) {
+      EXPECT_EQ(c.message, "Invalid floating point operation");
+    } catch (const EOutOfMemory& e) {
+      EXPECT_EQ(c.message, "Out of memory");
+    } catch (const EInternalError& e) {
+      EXPECT_EQ(c.message, "Unexpected internal error");
+    } catch (...) {
+      ADD_FAILURE() << "not one of the program's failures";
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The results report: the number format and the two sections, byte for byte.
 // Expected numbers were worked out on the exact decimal value of each double
 // (Python's decimal module), never with the code under test.
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -119,8 +121,10 @@ std::string Joined(const std::vector<std::string>& lines) {
 std::string EmptyReport() { return ReadBytes(LORVANA_TEST_DATA "/report/empty.txt"); }
 
 void WriteReport(const ModelStore& store, const std::string& name) {
-  WriteDisplacementReport(store, name);
-  WriteEndForceReport(store, name);
+  OutputFile report(name);
+  WriteDisplacementReport(store, report);
+  WriteEndForceReport(store, report);
+  report.Finish();
 }
 
 void SetNodes(ModelStore& store, int32_t count) {
@@ -175,7 +179,9 @@ TEST(ReportSections, NumbersAreNotPaddedSoNodeTenShiftsRight) {
   for (int64_t e = 1; e <= 30; ++e) store.Displacements[e] = 1;
   TempFolder folder;
   std::string name = folder.PathOf("report.txt");
-  WriteDisplacementReport(store, name);
+  OutputFile report(name);
+  WriteDisplacementReport(store, report);
+  report.Finish();
 
   std::vector<std::string> lines = Lines(ReadBytes(name));
   ASSERT_EQ(lines.size(), 16u);
@@ -208,22 +214,122 @@ TEST(ReportFiles, FailuresCarryTheUsersMessage) {
   ModelStore store;
   TempFolder folder;
 
-  std::string missing = folder.PathOf("missing.txt");
-  EXPECT_EQ(FailureOf([&] { WriteEndForceReport(store, missing); }), "File not found");
-  EXPECT_FALSE(test::Exists(missing));
-
-  EXPECT_EQ(FailureOf([&] { WriteDisplacementReport(store, folder.PathOf("*.txt")); }), "I/O error 123");
+  EXPECT_EQ(FailureOf([&] { WriteReport(store, folder.PathOf("*.txt")); }), "I/O error 123");
+  EXPECT_EQ(FailureOf([&] { WriteReport(store, folder.PathOf("missing/report.txt")); }), "Invalid filename");
 
   if (test::Exists("/dev/full")) {
-    EXPECT_EQ(FailureOf([&] { WriteDisplacementReport(store, "/dev/full"); }), "I/O error 112");
+    EXPECT_EQ(FailureOf([&] { WriteReport(store, "/dev/full"); }), "I/O error 112");
   }
+}
+
+// The names in `folder`, sorted.
+std::vector<std::string> Names(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ReportFiles, TakesTheNameOnlyWhenFinished) {
+  // Unwinding from a failure between the two sections, or after them,
+  // destroys the file unfinished: the earlier report stays, and so does
+  // nothing else.
+  TempFolder folder;
+  const std::string name = folder.Write("report.txt", "an earlier report\r\n");
+  ModelStore store;
+  SetNodes(store, 3);
+  {
+    OutputFile report(name);
+    WriteDisplacementReport(store, report);
+    EXPECT_EQ(Names(folder).size(), 2u);  // the report and the new one beside it
+    WriteEndForceReport(store, report);
+  }
+  EXPECT_EQ(ReadBytes(name), "an earlier report\r\n");
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"report.txt"});
+}
+
+TEST(ReportFiles, PermissionsOfTheReplacedFileOrOfAnyNewOne) {
+  struct Case {
+    const char* name;
+    int earlier;  // the mode of the file replaced; -1 for none
+    mode_t umask;
+    int expected;
+  } cases[] = {
+      {"new, umask 022", -1, 022, 0644},
+      {"new, umask 027", -1, 027, 0640},
+      {"replaced, kept whatever the umask", 0604, 077, 0604},
+      {"replaced, executable bits kept", 0750, 022, 0750},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string name = folder.PathOf("report.txt");
+    if (c.earlier >= 0) {
+      folder.Write("report.txt", "earlier");
+      ASSERT_EQ(chmod(name.c_str(), static_cast<mode_t>(c.earlier)), 0);
+    }
+    const mode_t saved = umask(c.umask);
+    WriteReport(ModelStore{}, name);
+    umask(saved);
+    struct stat info;
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(c.expected));
+    EXPECT_EQ(ReadBytes(name), EmptyReport());
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"report.txt"});
+  }
+  // Only root may give a file to someone else, so only root keeps the owner
+  // of a file it replaces.
+  if (geteuid() == 0) {
+    TempFolder folder;
+    const std::string name = folder.Write("report.txt", "earlier");
+    ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
+    WriteReport(ModelStore{}, name);
+    struct stat info;
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+  }
+}
+
+TEST(ReportFiles, LinkToAReportReplacesTheFileItLeadsTo) {
+  // Through a chain of two links, one of them relative, into another folder.
+  TempFolder folder;
+  ASSERT_EQ(mkdir(folder.PathOf("kept").c_str(), 0755), 0);
+  const std::string target = folder.Write("kept/report.txt", "earlier");
+  ASSERT_EQ(symlink("kept/report.txt", folder.PathOf("middle.txt").c_str()), 0);
+  ASSERT_EQ(symlink(folder.PathOf("middle.txt").c_str(), folder.PathOf("link.txt").c_str()), 0);
+  WriteReport(ModelStore{}, folder.PathOf("link.txt"));
+  struct stat info;
+  ASSERT_EQ(lstat(folder.PathOf("link.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadBytes(target), EmptyReport());
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"kept", "link.txt", "middle.txt"}));
+
+  // A link that leads nowhere yet: the file is made where it leads.
+  ASSERT_EQ(symlink("kept/new.txt", folder.PathOf("dangling.txt").c_str()), 0);
+  WriteReport(ModelStore{}, folder.PathOf("dangling.txt"));
+  EXPECT_EQ(ReadBytes(folder.PathOf("kept/new.txt")), EmptyReport());
+  ASSERT_EQ(lstat(folder.PathOf("dangling.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+TEST(ReportFiles, ReadOnlyFileIsAccessDeniedThoughItsFolderIsOpen) {
+  TempFolder folder;
+  const std::string name = folder.Write("report.txt", "earlier");
+  ASSERT_EQ(chmod(name.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+  EXPECT_TRUE(test::AsOrdinaryUser([&] {
+    return FailureOf([&] { WriteReport(ModelStore{}, name); }) == "File access denied" && ReadBytes(name) == "earlier";
+  }));
 }
 
 TEST(ReportFiles, ReadOnlyFolderIsAccessDenied) {
   TempFolder folder;
   ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
   EXPECT_TRUE(test::AsOrdinaryUser([&] {
-    return FailureOf([&] { WriteDisplacementReport(ModelStore{}, folder.PathOf("report.txt")); }) ==
+    return FailureOf([&] { WriteReport(ModelStore{}, folder.PathOf("report.txt")); }) ==
            "File access denied";
   }));
 }

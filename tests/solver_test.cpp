@@ -40,8 +40,10 @@ Outcome Run(const Model& model, void (*solve)(ModelStore&), const test::TempFold
     solve(store);
     ComputeEndForces(store);
     const std::string report = folder.PathOf("report.txt");
-    WriteDisplacementReport(store, report);
-    WriteEndForceReport(store, report);
+    OutputFile file(report);
+    WriteDisplacementReport(store, file);
+    WriteEndForceReport(store, file);
+    file.Finish();
     outcome.report = test::ReadBytes(report);
   } catch (const Exception& e) {
     outcome.fault = std::string(typeid(e).name()) + ": " + e.Message();

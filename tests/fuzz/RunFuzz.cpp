@@ -80,6 +80,9 @@ std::string Run(lorvana::ModelStore& store, const MemoryFile& model, const Memor
     // The reader and the assembly check the memory a model needs before
     // they take it; running out all the same means a check is missing.
     Finding("memory ran out: " + e.Detail());
+  } catch (const lorvana::EInternalError& e) {
+    // Shown to the user like any failure, but a fault of the program.
+    Finding("an unexpected failure: " + e.Detail());
   } catch (const lorvana::Exception& e) {
     return "failure: " + e.Message();
   }
