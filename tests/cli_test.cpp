@@ -199,12 +199,13 @@ TEST(Cli, WriteCutShortLeavesTheEarlierFileAsItWas) {
 TEST(Cli, MemoryRunningOutAnywhereEndsWithItsMessage) {
   // A 60 × 60 grid under limits from far too little to plenty: each run
   // either succeeds or ends with "Out of memory" and status 1, never by a
-  // signal, and leaves no file half made. Some limit lets the report through
-  // and stops an export.
+  // signal, and leaves no file half made. The memory check counts the
+  // exports, so the limits that would stop one are refused before the run
+  // starts; memory running out past the check is the failure translation's
+  // (Messages.WhateverIsThrownEndsAsOneOfTheProgramsFailures).
   if (!AddressSpaceCanBeLimited) GTEST_SKIP() << "the address space can't be limited under AddressSanitizer";
   TempFolder folder;
   folder.Write("model.txt", test::ModelText(test::FloorGrid(59, 59)));
-  bool stoppedInAnExport = false;
   for (int megabytes = 24; megabytes <= 144; megabytes += 10) {
     SCOPED_TRACE(std::to_string(megabytes) + " MB");
     for (const char* made : {"report.txt", "results.json", "plan.svg"}) std::remove(folder.PathOf(made).c_str());
@@ -213,8 +214,12 @@ TEST(Cli, MemoryRunningOutAnywhereEndsWithItsMessage) {
                        megabytes);
     ASSERT_TRUE(o.status == 0 || o.status == 1) << o.status << "\n" << o.err;
     if (o.status == 1) {
-      EXPECT_EQ(FirstLine(o.err), "lorvana-cli: Out of memory.");
-      stoppedInAnExport = stoppedInAnExport || test::Exists(folder.PathOf("report.txt"));
+      // Most limits are refused at once by the memory check; what gets past
+      // it and still runs out ends with its own message.
+      const std::string first = FirstLine(o.err);
+      if (first != "lorvana-cli: Out of memory.") {
+        EXPECT_EQ(first.rfind("lorvana-cli: The model is too large for this computer's memory", 0), 0u) << o.err;
+      }
     }
     std::set<std::string> left = Listing(folder);
     for (const std::string& name : left) EXPECT_EQ(name.find(".lorvana-"), std::string::npos) << name;
@@ -224,7 +229,6 @@ TEST(Cli, MemoryRunningOutAnywhereEndsWithItsMessage) {
       }
     }
   }
-  EXPECT_TRUE(stoppedInAnExport);
 }
 
 TEST(Cli, HugeCountsAndHugeFilesEndQuicklyInLittleMemory) {

@@ -538,7 +538,8 @@ void WindowTest::failedRun_data() {
       << "node 1, rotation about X, has no stiffness: no bar stiffens it and it is not fixed";
   QTest::newRow("model too large")
       << "huge.txt" << report << "The model is too large for this computer's memory: ..."
-      << "1 property, 2000000000 nodes and 1 bar; the global stiffness matrix alone takes 2304.0 GB or more";
+      << "1 property, 2000000000 nodes and 1 bar; the global stiffness matrix alone takes 2304.0 GB or more\n"
+         "the tightest limit is ...";
   QTest::newRow("report in a missing folder") << "model.txt" << "nowhere/report.txt" << "Invalid filename."
                                               << "\"nowhere/report.txt\": No such file or directory";
   QTest::newRow("report is a folder") << "model.txt" << "folder" << "File access denied."
@@ -582,7 +583,12 @@ void WindowTest::failedRun() {
   } else {
     QCOMPARE(shown_[0][1], message);
   }
-  QCOMPARE(details_, QStringList{detail});
+  QCOMPARE(details_.size(), 1);
+  if (detail.endsWith(QStringLiteral("..."))) {
+    QVERIFY2(details_[0].startsWith(detail.chopped(3)), qPrintable(details_[0]));
+  } else {
+    QCOMPARE(details_[0], detail);
+  }
   QVERIFY(!QFile::exists(PathOf("report.txt")));
   QVERIFY(form->isVisible());
 
