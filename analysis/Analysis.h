@@ -9,12 +9,17 @@ namespace lorvana {
 // and adds into it every bar's stiffness turned to global axes.
 void AssembleStiffness(ModelStore& store);
 
+// The same matrix again in the envelope and memory that GlobalStiffness
+// has from AssembleStiffness: every entry set to 0, then every bar's
+// stiffness added. Asks for no memory.
+void RefillStiffness(ModelStore& store);
+
 // Fixes the degrees of freedom whose restraint code is 0, solves
 // GlobalStiffness · x = NodalLoads by Gaussian elimination in natural order
 // without pivoting, in place, and stores x in Displacements. A zero pivot
 // or an overflow ends the run with the floating-point error it causes; to
-// find it, the solver assembles the matrix again, so it expects
-// GlobalStiffness as AssembleStiffness left it.
+// find it, the solver fills the matrix again (RefillStiffness), so it
+// expects GlobalStiffness as AssembleStiffness left it.
 void SolveDisplacements(ModelStore& store);
 
 // The same solution, with the same bits and the same faults, taken one

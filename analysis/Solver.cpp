@@ -22,15 +22,15 @@
 //
 // The plain order also decides which fault a faulty model reports. The
 // blocked elimination only notices that a block of steps met one (a zero
-// pivot or a raised flag); the model is then assembled again and eliminated
-// in the plain order from the start of that block on, which finds and reports
+// pivot or a raised flag); the matrix is then filled again, in the memory
+// it has, and eliminated in the plain order from the start of that block on, which finds and reports
 // the first fault exactly as the plain elimination does.
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -40,6 +40,7 @@
 #include "analysis/Analysis.h"
 #include "analysis/BlockUpdate.h"
 #include "analysis/SolverFaults.h"
+#include "analysis/SolverThreads.h"
 #include "model/FloatFaults.h"
 
 namespace lorvana {
@@ -320,27 +321,39 @@ int64_t EliminateBlocksInTurn(System& s, int64_t from, int64_t to, SubtractBlock
 // for a while holds up only the task it was running.
 class SharedElimination {
  public:
-  SharedElimination(System& s, int64_t from, int64_t to, SubtractBlockProduct subtract)
-      : s_(s), from_(from), to_(to), subtract_(subtract), stepsDone_(static_cast<std::size_t>(s.Blocks())),
-        pivotsDone_(from) {
-    for (int64_t I = 0; I < s.Blocks(); ++I) stepsDone_[I] = std::max<int64_t>(0, from - s.G.FirstBlock(I));
-    for (int64_t K = from; K < to; ++K) tasks_ += 1 + static_cast<int64_t>(s.below[K].size());
+  // Asks here for all the memory its runs need: a run that replays a fault
+  // must not fail for want of memory.
+  explicit SharedElimination(System& s) : s_(s), stepsDone_(static_cast<std::size_t>(s.Blocks())) {
+    std::size_t tasks = 0;
+    for (int64_t K = 0; K < s.Blocks(); ++K) tasks += 1 + s.below[K].size();
+    ready_.resize(tasks + 1);
+    std::size_t widest = 0;
+    for (int64_t K = 0; K < s.Blocks(); ++K) widest = std::max(widest, s.below[K].size());
+    if (widest < SharedWidth) return;
+    try {
+      threads_.reserve(SolverThreads() - 1);
+    } catch (const std::bad_alloc&) {
+      // No room to keep track of helpers: this thread works alone.
+    }
   }
 
-  // The first faulty block, or −1.
-  int64_t Run() {
+  // Eliminates with blocks from, …, to − 1 as pivot blocks. The first
+  // faulty block, or −1.
+  int64_t Run(int64_t from, int64_t to) {
+    from_ = from;
+    to_ = to;
+    subtract_ = ChosenBlockProductKernel().run;
+    for (int64_t I = 0; I < s_.Blocks(); ++I) stepsDone_[I] = std::max<int64_t>(0, from - s_.G.FirstBlock(I));
+    pivotsDone_ = from;
+    tasks_ = finished_ = 0;
+    faulty_ = -1;
+    for (int64_t K = from; K < to; ++K) tasks_ += 1 + static_cast<int64_t>(s_.below[K].size());
     if (tasks_ == 0) return -1;
-    ready_.push_front({from_, -1});
-    const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned helpers = cores > 1 ? cores - 1 : 0;
-    std::vector<std::thread> threads;
-    try {
-      for (unsigned t = 0; t < helpers; ++t) threads.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      // The system has no thread to spare: fewer threads do all the work.
-    }
+    Hand({from_, -1}, true);
+    StartHelpers(threads_, static_cast<unsigned>(threads_.capacity()), [this] { Work(); });
     Work();
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
     return faulty_;
   }
 
@@ -353,10 +366,11 @@ class SharedElimination {
     ThreadEnvironment environment;
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
-      wake_.wait(lock, [this] { return !ready_.empty() || finished_ == tasks_; });
-      if (ready_.empty()) break;
-      const Task task = ready_.front();
-      ready_.pop_front();
+      wake_.wait(lock, [this] { return readyCount_ > 0 || finished_ == tasks_; });
+      if (readyCount_ == 0) break;
+      const Task task = ready_[readyFirst_];
+      readyFirst_ = (readyFirst_ + 1) % ready_.size();
+      --readyCount_;
       const bool needed = faulty_ < 0 || task.K <= faulty_;
       lock.unlock();
       bool fault = false;
@@ -400,20 +414,29 @@ class SharedElimination {
   // Whether block row I has had every step before block K.
   bool Reached(int64_t I, int64_t K) const { return s_.G.FirstBlock(I) + stepsDone_[I] == K; }
 
+  // The ready tasks are a ring in ready_, never fuller than the tasks of a
+  // run.
   void Hand(const Task& task, bool urgent) {
-    if (urgent) ready_.push_front(task);
-    else ready_.push_back(task);
+    if (urgent) {
+      readyFirst_ = (readyFirst_ + ready_.size() - 1) % ready_.size();
+      ready_[readyFirst_] = task;
+    } else {
+      ready_[(readyFirst_ + readyCount_) % ready_.size()] = task;
+    }
+    ++readyCount_;
     wake_.notify_one();
   }
 
   System& s_;
-  const int64_t from_, to_;
-  const SubtractBlockProduct subtract_;
+  int64_t from_ = 0, to_ = 0;
+  SubtractBlockProduct subtract_ = nullptr;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<Task> ready_;
+  std::vector<Task> ready_;
+  std::size_t readyFirst_ = 0, readyCount_ = 0;
+  std::vector<std::thread> threads_;
   std::vector<int64_t> stepsDone_;  // per block row: steps done since its first block
-  int64_t pivotsDone_;              // pivot rows done, counted from block 0
+  int64_t pivotsDone_ = 0;          // pivot rows done, counted from block 0
   int64_t tasks_ = 0, finished_ = 0;
   int64_t faulty_ = -1;
 };
@@ -422,12 +445,11 @@ class SharedElimination {
 // of them in which a step met a fault, or −1 when none did. A narrow
 // envelope leaves each block too little work to share: the cores would
 // spend more time handing work over than doing it.
-int64_t EliminateBlocks(System& s, int64_t from, int64_t to) {
-  const SubtractBlockProduct subtract = ChosenBlockProductKernel().run;
+int64_t EliminateBlocks(System& s, SharedElimination& shared, int64_t from, int64_t to) {
   std::size_t widest = 0;
   for (int64_t K = from; K < to; ++K) widest = std::max(widest, s.below[K].size());
-  if (widest < SharedWidth) return EliminateBlocksInTurn(s, from, to, subtract);
-  return SharedElimination(s, from, to, subtract).Run();
+  if (widest < SharedWidth) return EliminateBlocksInTurn(s, from, to, ChosenBlockProductKernel().run);
+  return shared.Run(from, to);
 }
 
 // ------------------------------------------------------ the plain order
@@ -543,12 +565,12 @@ std::vector<double> CheckedLoads(const ModelStore& store) {
   return copy;
 }
 
-// From the eliminated system to the displacements in the store.
-void Finish(System& s, ModelStore& store) {
+// From the eliminated system to the displacements in the store; x has
+// room for every block.
+void Finish(System& s, ModelStore& store, std::vector<double>& x) {
   const int64_t n = s.n;
   // The last pivot is the one the elimination never divides by.
   if (store.GlobalStiffness(n, n) == 0) RaiseDivisionFault(s.q[n - 1], ZeroPivotDetail(store, n));
-  std::vector<double> x(static_cast<std::size_t>(s.Blocks() * B), 0.0);
   const int64_t faulty = SubstituteBack(s, x);
   if (faulty >= 0) RaiseFloatFault(DisplacementDetail(faulty + 1));
   store.Displacements.Resize(n);
@@ -562,20 +584,23 @@ void SolveDisplacements(ModelStore& store) {
   const std::vector<double> loads = CheckedLoads(store);
   FloatEnvironment environment;
   System s(store);
+  SharedElimination shared(s);
+  std::vector<double> x(static_cast<std::size_t>(s.Blocks() * B), 0.0);
   ImposeSupports(s, store.NodalRestraints);
-  const int64_t faulty = EliminateBlocks(s, 0, s.Blocks());
+  const int64_t faulty = EliminateBlocks(s, shared, 0, s.Blocks());
   if (faulty >= 0) {
     // The same steps again up to the faulty block, then in the plain order,
-    // with the flags of the first attempt cleared.
+    // with the flags of the first attempt cleared; in the memory already
+    // held, so that the fault, not a want of memory, ends the run.
     std::feclearexcept(FE_ALL_EXCEPT);
-    AssembleStiffness(store);
+    RefillStiffness(store);
     std::copy(loads.begin(), loads.end(), s.q);
     s.loadZeroTurns = false;
     ImposeSupports(s, store.NodalRestraints);
-    EliminateBlocks(s, 0, faulty);
+    EliminateBlocks(s, shared, 0, faulty);
     EliminateInOrder(s, store, faulty);
   }
-  Finish(s, store);
+  Finish(s, store, x);
 }
 
 void SolveDisplacementsInOrder(ModelStore& store) {
@@ -583,9 +608,10 @@ void SolveDisplacementsInOrder(ModelStore& store) {
   CheckedLoads(store);
   FloatEnvironment environment;
   System s(store);
+  std::vector<double> x(static_cast<std::size_t>(s.Blocks() * B), 0.0);
   ImposeSupports(s, store.NodalRestraints);
   EliminateInOrder(s, store, 0);
-  Finish(s, store);
+  Finish(s, store, x);
 }
 
 }  // namespace lorvana
