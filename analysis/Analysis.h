@@ -22,6 +22,17 @@ void RefillStiffness(ModelStore& store);
 // expects GlobalStiffness as AssembleStiffness left it.
 void SolveDisplacements(ModelStore& store);
 
+// Solves GlobalStiffness · x = q for several load vectors at once: `loads` is
+// cases × equations, row c the equation view of case c's loads. The entry of a
+// fixed degree of freedom is taken as its prescribed displacement (the caller
+// writes 0 there, or a support's settlement). Imposes the supports from
+// NodalRestraints, factorises the matrix once, and stores in `displacements`
+// (cases × equations) each case's x with the bits that the plain elimination
+// gives for that case's own load vector. `loads` is overwritten. A fault ends
+// the run as the plain elimination of the first case to meet it would; with
+// more than one case, the detail names the case ("load case 2").
+void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements);
+
 // The same solution, with the same bits and the same faults, taken one
 // elimination step and one row after another: slower, and what
 // SolveDisplacements falls back on to find the step that faults. It works

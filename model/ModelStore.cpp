@@ -91,6 +91,14 @@ void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount
                         Gigabytes(stiffness) + " or more");
 }
 
+void RequireMemoryForLoadCases(int64_t equations, int64_t cases, double bytes) {
+  double available = UsableBytes();
+  if (bytes <= available) return;
+  throw EModelError("The model is too large for this computer's memory: the displacements of its load cases need " +
+                        Gigabytes(bytes) + ", but only " + Gigabytes(available) + " is free",
+                    Counted(cases, "load case", "load cases") + " of " + std::to_string(equations) + " equations");
+}
+
 void LimitModelMemory(double bytes) { memoryLimit = bytes; }
 
 void RequireMemoryForStiffness(int64_t equations, double bytes) {

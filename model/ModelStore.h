@@ -136,6 +136,9 @@ inline int64_t EquationCount(const ModelStore& store) { return 3 * int64_t{std::
 // assembly asks again for the matrix itself once the bars give its profile.
 void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount);
 void RequireMemoryForStiffness(int64_t equations, double bytes);
+// The same for the solution of `cases` load cases of `equations` each:
+// their displacements and the solver's working copies, `bytes` in all.
+void RequireMemoryForLoadCases(int64_t equations, int64_t cases, double bytes);
 
 // Lets a model take at most `bytes` of memory, even where the system has
 // more free; 0 lifts the limit (as at the start). A fuzz run sets one, so
