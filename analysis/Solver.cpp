@@ -30,6 +30,7 @@
 #include <cfenv>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -569,11 +570,20 @@ void SolveCaseInOrder(const System& s, const ModelStore& store, double* q, doubl
 // case, the row as wide as the group rounded up to the kernel's columns.
 struct CaseGroup {
   int64_t first = 0, count = 0, width = 0;  // cases first … first + count − 1, from 0
-  std::vector<double> y, x;                 // the loads as they are reduced, the displacements
-  std::vector<unsigned char> turns;         // per case: whether a −0 load turns +0 on entering an envelope
-  std::vector<double> q1, x1;               // a lone case's loads and displacements, one after another
+  // The loads as they are reduced and the displacements, a row per
+  // equation; and those of a lone case, one after another. Matrix takes its
+  // memory from the system already zero, without writing to it.
+  Matrix y, x, q1, x1;
+  std::vector<unsigned char> turns;  // per case: whether a −0 load turns +0 on entering an envelope
+  double* Y() { return &y[1]; }
+  double* X() { return &x[1]; }
+  const double* Y() const { return y.Row(1) + 1; }
+  const double* X() const { return x.Row(1) + 1; }
 
   static constexpr int64_t Columns = 8;
+  // The most cases in a group: their sums stay in vector registers through
+  // each row of the back substitution.
+  static constexpr int64_t MaxCases = 32;
   static double BytesFor(int64_t count, int64_t rows) {
     const int64_t width = (count + Columns - 1) / Columns * Columns;
     return (2.0 * rows * width + (count == 1 ? 2.0 * rows : 0.0)) * sizeof(double) + width;
@@ -582,12 +592,12 @@ struct CaseGroup {
     first = firstCase;
     count = cases;
     width = (count + Columns - 1) / Columns * Columns;
-    y.assign(static_cast<std::size_t>(rows * width), 0.0);
-    x.assign(static_cast<std::size_t>(rows * width), 0.0);
+    y.Resize(rows, width);
+    x.Resize(rows, width);
     turns.assign(static_cast<std::size_t>(width), 0);
     if (count == 1) {
-      q1.assign(static_cast<std::size_t>(rows), 0.0);
-      x1.assign(static_cast<std::size_t>(rows), 0.0);
+      q1.Resize(rows, 1);
+      x1.Resize(rows, 1);
     }
   }
 };
@@ -600,7 +610,7 @@ struct CaseGroup {
 // it, case by case.
 LORVANA_VECTOR_CLONES void ReduceLoads(const System& s, CaseGroup& g, SubtractLoadsProduct subtract) {
   const int64_t W = g.width;
-  double* const Y = g.y.data();
+  double* const Y = g.Y();
   unsigned char* const turns = g.turns.data();
   auto enterEnvelope = [&](int64_t I) {
     for (int64_t r = I * B; r < I * B + s.Rows(I); ++r) {
@@ -629,51 +639,67 @@ LORVANA_VECTOR_CLONES void ReduceLoads(const System& s, CaseGroup& g, SubtractLo
   }
 }
 
-// The back substitution of every case of the group, Chunk cases at a time:
-// each displacement's terms in increasing column, each divided by the pivot
-// on its own, as for a single case.
-template <int Chunk>
-inline __attribute__((always_inline)) void SubstituteChunk(const System& s, const double* Y, double* X, int64_t W,
-                                                           int64_t c0) {
+// The back substitution of every case of the group, Vectors × 8 lanes, the
+// cases and some padding: each displacement's terms in increasing column,
+// each divided by the pivot on its own, as for a single case. A lane of a vector operation
+// rounds as the scalar operation does.
+typedef double Lanes __attribute__((vector_size(64)));
+
+template <int Vectors>
+inline __attribute__((always_inline)) void SubstituteCases(const System& s, const double* Y, double* X, int64_t W) {
   for (int64_t r = s.n - 1; r >= 0; --r) {
     const int64_t R = r / B, i = r % B;
     const double* gr = s.Row(R, R, i);
-    const double pivot = gr[i];
-    double sum[Chunk] = {};
+    const Lanes pivot = Lanes{} + gr[i];
+    Lanes sum[Vectors];
+    for (int v = 0; v < Vectors; ++v) sum[v] = Lanes{};
     auto add = [&](const double* g, int64_t firstRow, int64_t from, int64_t to) {
       for (int64_t j = from; j < to; ++j) {
-        const double gj = g[j];
-        const double* xj = X + (firstRow + j) * W + c0;
-        for (int c = 0; c < Chunk; ++c) sum[c] = sum[c] + (gj * xj[c]) / pivot;
+        const Lanes gj = Lanes{} + g[j];
+        const double* xj = X + (firstRow + j) * W;
+        for (int v = 0; v < Vectors; ++v) {
+          Lanes xv;
+          std::memcpy(&xv, xj + 8 * v, sizeof xv);
+          sum[v] = sum[v] + (gj * xv) / pivot;
+        }
       }
     };
     add(gr, R * B, i + 1, s.Rows(R));
     for (int64_t J : s.below[R]) add(s.Row(R, J, i), J * B, 0, std::min(s.Rows(J), s.ColumnsReached(J, r)));
-    const double* yr = Y + r * W + c0;
-    double* xr = X + r * W + c0;
-    for (int c = 0; c < Chunk; ++c) xr[c] = yr[c] / pivot - sum[c];
+    for (int v = 0; v < Vectors; ++v) {
+      Lanes yv;
+      std::memcpy(&yv, Y + r * W + 8 * v, sizeof yv);
+      const Lanes xv = yv / pivot - sum[v];
+      std::memcpy(X + r * W + 8 * v, &xv, sizeof xv);
+    }
   }
 }
 
 LORVANA_VECTOR_CLONES void SubstituteBackCases(const System& s, CaseGroup& g) {
-  int64_t c0 = 0;
-  for (; c0 + 16 <= g.width; c0 += 16) SubstituteChunk<16>(s, g.y.data(), g.x.data(), g.width, c0);
-  for (; c0 < g.width; c0 += 8) SubstituteChunk<8>(s, g.y.data(), g.x.data(), g.width, c0);
+  switch (g.width / 8) {
+    case 1: return SubstituteCases<1>(s, g.Y(), g.X(), g.width);
+    case 2: return SubstituteCases<2>(s, g.Y(), g.X(), g.width);
+    case 3: return SubstituteCases<3>(s, g.Y(), g.X(), g.width);
+    default: return SubstituteCases<4>(s, g.Y(), g.X(), g.width);
+  }
 }
 
 // The loads of the group's cases into its rows, reduced, and substituted
 // back. A fault shows as a displacement or a load that is not finite.
 void SolveGroup(const System& s, const Matrix& loads, CaseGroup& g, SubtractLoadsProduct subtract) {
   const int64_t W = g.width;
-  for (int64_t c = 0; c < g.count; ++c) {
-    const double* load = loads.Row(g.first + c + 1);
-    for (int64_t e = 0; e < s.n; ++e) g.y[e * W + c] = load[e + 1];
+  // Eight equations at a time: a cache line of each case's loads.
+  for (int64_t e0 = 0; e0 < s.n; e0 += 8) {
+    for (int64_t c = 0; c < g.count; ++c) {
+      const double* load = loads.Row(g.first + c + 1);
+      for (int64_t e = e0; e < std::min(e0 + 8, s.n); ++e) g.Y()[e * W + c] = load[e + 1];
+    }
   }
   ReduceLoads(s, g, subtract);
   if (g.count == 1) {
-    for (int64_t e = 0; e < s.n; ++e) g.q1[e] = g.y[e * W];
-    SubstituteBack(s, g.q1.data(), g.x1.data());
-    for (int64_t e = 0; e < s.n; ++e) g.x[e * W] = g.x1[e];
+    for (int64_t e = 0; e < s.n; ++e) g.q1[e + 1] = g.Y()[e * W];
+    SubstituteBack(s, &g.q1[1], &g.x1[1]);
+    for (int64_t e = 0; e < s.n; ++e) g.X()[e * W] = g.x1[e + 1];
   } else {
     SubstituteBackCases(s, g);
   }
@@ -714,12 +740,22 @@ class SharedGroups {
   SubtractLoadsProduct subtract_ = nullptr;
 };
 
-// Whether the case in column c of the group came through without a fault.
-bool Finite(const CaseGroup& g, int64_t c, int64_t n) {
-  for (int64_t e = 0; e < n; ++e) {
-    if (!std::isfinite(g.y[e * g.width + c]) || !std::isfinite(g.x[e * g.width + c])) return false;
+// From the group's rows into rows of `to`, one per case; true when every
+// value is finite. A fault leaves an infinity or a NaN in the displacement
+// of its row, and in every row the fault reaches: a load that is not finite
+// makes its own displacement so.
+bool CopyCases(const CaseGroup& g, const double* from, Matrix& to, int64_t n) {
+  bool finite = true;
+  for (int64_t e0 = 0; e0 < n; e0 += 8) {
+    for (int64_t c = 0; c < g.count; ++c) {
+      double* row = to.Row(g.first + c + 1);
+      for (int64_t e = e0; e < std::min(e0 + 8, n); ++e) {
+        row[e + 1] = from[e * g.width + c];
+        finite = finite && std::isfinite(row[e + 1]);
+      }
+    }
   }
-  return true;
+  return finite;
 }
 
 // Checks that the store and the loads fit together.
@@ -767,7 +803,8 @@ void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
   // Everything a run needs, the replay of a fault included, is asked for
   // here, before the first step.
   const int64_t rows = store.GlobalStiffness.Blocks() * B;
-  const int64_t groupCount = std::min<int64_t>(cases, SolverThreads());
+  const int64_t groupCount =
+      std::max<int64_t>(std::min<int64_t>(cases, SolverThreads()), (cases + CaseGroup::MaxCases - 1) / CaseGroup::MaxCases);
   double bytes = static_cast<double>(cases) * static_cast<double>(n) * sizeof(double) + 2.0 * rows * sizeof(double);
   for (int64_t g = 0; g < groupCount; ++g) {
     bytes += CaseGroup::BytesFor((g + 1) * cases / groupCount - g * cases / groupCount, rows);
@@ -809,21 +846,20 @@ void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
   if (fault.Found() || s.G(n, n) == 0) replay(1, fault);
 
   sharedGroups.Run();
-  for (const CaseGroup& g : groups) {
-    for (int64_t c = 0; c < g.count; ++c) {
-      if (!Finite(g, c, n)) replay(g.first + c + 1, fault);
-    }
-  }
-  for (const CaseGroup& g : groups) {
-    for (int64_t c = 0; c < g.count; ++c) {
-      double* load = loads.Row(g.first + c + 1);
-      double* displacement = result.Row(g.first + c + 1);
-      for (int64_t e = 0; e < n; ++e) {
-        load[e + 1] = g.y[e * g.width + c];
-        displacement[e + 1] = g.x[e * g.width + c];
+  bool finite = true;
+  for (const CaseGroup& g : groups) finite = CopyCases(g, g.X(), result, n) && finite;
+  // Some case met a fault: the first, in the order of the cases, that
+  // meets one in the plain order is the one to report.
+  for (int64_t c = 1; c <= cases && !finite; ++c) {
+    const double* x = result.Row(c);
+    for (int64_t e = 1; e <= n; ++e) {
+      if (!std::isfinite(x[e])) {
+        replay(c, fault);
+        break;
       }
     }
   }
+  for (const CaseGroup& g : groups) CopyCases(g, g.Y(), loads, n);
   displacements = std::move(result);
 }
 

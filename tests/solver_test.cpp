@@ -261,5 +261,40 @@ TEST(SolveDisplacements, EveryKernelGivesThePlainBits) {
   }
 }
 
+TEST(SolveLoadCases, EveryKernelGivesThePlainBitsOfTheLoads) {
+  // Loads of every kind, zeros of both signs among them, against multipliers
+  // that may be zeros of either sign; every product counts.
+  constexpr int64_t B = ProfileMatrix::Block;
+  std::mt19937 random(11);
+  auto pick = [&]() {
+    const double choices[] = {0.0, -0.0, 1.0, -3.5, 1e-310, 7e300};
+    if (random() % 3) return std::uniform_real_distribution<double>(-1e3, 1e3)(random);
+    return choices[random() % 6];
+  };
+  for (int trial = 0; trial < 30; ++trial) {
+    const int64_t width = 8 * (1 + static_cast<int64_t>(random() % 6));
+    const int64_t stride = width + 8 * static_cast<int64_t>(random() % 2);
+    const int64_t steps = 1 + static_cast<int64_t>(random() % B);
+    std::vector<double> C(B * stride), A(B * B), U(B * stride);
+    for (double& x : C) x = pick();
+    for (double& x : A) x = pick();
+    for (double& x : U) x = pick();
+    std::vector<double> expected = C;
+    for (int64_t i = 0; i < B; ++i) {
+      for (int64_t c = 0; c < width; ++c) {
+        for (int64_t k = 0; k < steps; ++k) {
+          expected[i * stride + c] = expected[i * stride + c] - A[i * B + k] * U[k * stride + c];
+        }
+      }
+    }
+    for (const BlockProductKernel& kernel : BlockProductKernels()) {
+      SCOPED_TRACE(std::string(kernel.name) + ", trial " + std::to_string(trial));
+      std::vector<double> result = C;
+      kernel.loads(result.data(), A.data(), U.data(), steps, width, stride);
+      EXPECT_EQ(std::memcmp(result.data(), expected.data(), result.size() * sizeof(double)), 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lorvana
