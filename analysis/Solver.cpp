@@ -20,11 +20,23 @@
 //   q[k] differ; that one change is made when the row's envelope begins.
 // So the displacements have the bits the plain elimination gives them.
 //
+// The steps on the matrix do not depend on the loads, so the matrix is
+// eliminated once, alone, keeping its multipliers, and then each load
+// vector takes its own steps q[i] = q[i] − f·q[k] with those multipliers,
+// in increasing k, and its back substitution: the same operations as in the
+// plain elimination of that vector alone. Many vectors go through together,
+// as the columns of blocks, the cases shared among the threads; each keeps
+// its own −0 rule.
+//
 // The plain order also decides which fault a faulty model reports. The
 // blocked elimination only notices that a block of steps met one (a zero
-// pivot or a raised flag); the matrix is then filled again, in the memory
-// it has, and eliminated in the plain order from the start of that block on, which finds and reports
-// the first fault exactly as the plain elimination does.
+// pivot or a raised flag); the matrix is then filled again, in the memory it
+// has, and eliminated in the plain order from the start of that block on,
+// which finds its first fault. A load vector's own fault (an overflow) leaves
+// an infinity or a NaN in its displacements; that vector is then taken again
+// through the plain order, alone, which finds its first fault. A fault of the
+// matrix ends every vector that has not met one of its own before it, so the
+// first vector is then the one to report.
 #include <algorithm>
 #include <atomic>
 #include <cfenv>

@@ -261,6 +261,31 @@ TEST(SolveDisplacements, EveryKernelGivesThePlainBits) {
   }
 }
 
+TEST(SolveLoadCases, CasesBeyondTheMemoryFailBeforeAnyStep) {
+  ModelStore store = test::Loaded(test::FloorGrid(4, 4));
+  AssembleStiffness(store);
+  const ProfileMatrix assembled = store.GlobalStiffness;
+  const int64_t n = EquationCount(store);
+  Matrix loads, displacements;
+  loads.Resize(4000, n);  // their displacements alone take 2.4 MB
+  LimitModelMemory(1e6);
+  std::string message, detail;
+  try {
+    SolveLoadCases(store, loads, displacements);
+  } catch (const EModelError& e) {
+    message = e.Message();
+    detail = e.Detail();
+  }
+  LimitModelMemory(0);
+  const std::string expected =
+      "The model is too large for this computer's memory: the displacements of its load cases need 0.0";
+  EXPECT_EQ(message.substr(0, expected.size()), expected);
+  EXPECT_EQ(detail, "4000 load cases of 75 equations");
+  for (int64_t r = 1; r <= n; ++r) {
+    for (int64_t c = 1; c <= n; ++c) ASSERT_EQ(store.GlobalStiffness(r, c), assembled(r, c));
+  }
+}
+
 TEST(SolveLoadCases, EveryKernelGivesThePlainBitsOfTheLoads) {
   // Loads of every kind, zeros of both signs among them, against multipliers
   // that may be zeros of either sign; every product counts.
