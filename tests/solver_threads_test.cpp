@@ -184,6 +184,56 @@ TEST(SolverThreads, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
   }
 }
 
+// Many cases of the wide model: loads of all kinds, and a settlement on
+// every tenth fixed row.
+Matrix ManyCases(const ModelStore& store, int64_t cases) {
+  const int64_t n = EquationCount(store);
+  Matrix loads;
+  loads.Resize(cases, n);
+  for (int64_t c = 1; c <= cases; ++c) {
+    for (int64_t e = 1; e <= n; ++e) {
+      const double value = std::sin(static_cast<double>(c * 7919 + e * 104729)) * 20;
+      if (IsFixed(store.NodalRestraints[e])) loads(c, e) = e % 10 == 0 ? value * 1e-3 : 0.0;
+      else loads(c, e) = e % 7 == 0 ? (c % 2 ? -0.0 : 0.0) : value;
+    }
+  }
+  return loads;
+}
+
+TEST(SolverThreads, LoadCasesGiveTheSameBitsOnAnyThreadsAndWhenThreadsFail) {
+  ModelStore assembled = test::Loaded(Wide("solved"));
+  AssembleStiffness(assembled);
+  const int64_t n = EquationCount(assembled);
+  const Matrix loads = ManyCases(assembled, 70);  // more than one group of cases for any count of threads
+  auto solve = [&] {
+    ModelStore store = assembled;
+    Matrix work = loads, displacements;
+    SolveLoadCases(store, work, displacements);
+    return displacements;
+  };
+  Matrix expected;
+  {
+    ThreadsVariable variable("1");
+    expected = solve();
+  }
+  for (int64_t c : {1, 2, 70}) {
+    std::vector<double> q(static_cast<std::size_t>(n) + 1);
+    for (int64_t e = 1; e <= n; ++e) q[e] = loads(c, e);
+    const std::vector<double> x = SolveLoadVectorDense(assembled, q);
+    EXPECT_EQ(std::memcmp(&x[1], expected.Row(c) + 1, n * sizeof(double)), 0) << "case " << c;
+  }
+  for (const char* threads : {"2", "3", "8"}) {
+    SCOPED_TRACE(std::string(threads) + " threads");
+    ThreadsVariable variable(threads);
+    const Matrix got = solve();
+    EXPECT_EQ(std::memcmp(got.Row(1) + 1, expected.Row(1) + 1, 70 * n * sizeof(double)), 0);
+    SetThreadStartFailure(ThreadStartFailure::OutOfThreads);
+    const Matrix alone = solve();
+    SetThreadStartFailure(ThreadStartFailure::None);
+    EXPECT_EQ(std::memcmp(alone.Row(1) + 1, expected.Row(1) + 1, 70 * n * sizeof(double)), 0);
+  }
+}
+
 // lorvana-cli in a folder, under `prefix` (a command that runs it): the
 // status and what it wrote.
 std::string RunCli(const TempFolder& folder, const std::string& prefix, const std::string& tag) {
