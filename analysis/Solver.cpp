@@ -271,13 +271,44 @@ void EliminateRowBelow(System& s, int64_t K, int64_t I, SubtractBlockProduct sub
   }
 }
 
-// Eliminates with blocks from, …, to − 1 as pivot blocks, one after the
-// other. Gives the first in which a step met a fault, or −1.
-int64_t EliminateBlocksInTurn(System& s, int64_t from, int64_t to, SubtractBlockProduct subtract) {
+// The work of the block steps: on the matrix, or on the loads of the cases.
+class BlockSteps {
+ public:
+  // The own work of pivot block K. False at a fault.
+  virtual bool Pivot(int64_t K) = 0;
+  // The steps of block K on block row I below it. False at a fault.
+  virtual bool Below(int64_t K, int64_t I) = 0;
+
+ protected:
+  ~BlockSteps() = default;
+};
+
+class MatrixSteps final : public BlockSteps {
+ public:
+  explicit MatrixSteps(System& s) : s_(s), subtract_(ChosenBlockProductKernel().run) {}
+  bool Pivot(int64_t K) override {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return EliminatePivotRow(s_, K, subtract_) && !FloatFaultRaised();
+  }
+  bool Below(int64_t K, int64_t I) override {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EliminateRowBelow(s_, K, I, subtract_);
+    return !FloatFaultRaised();
+  }
+
+ private:
+  System& s_;
+  SubtractBlockProduct subtract_;
+};
+
+// Takes the steps with blocks from, …, to − 1 as pivot blocks, one after
+// the other. Gives the first in which a step met a fault, or −1.
+int64_t StepBlocksInTurn(const System& s, BlockSteps& steps, int64_t from, int64_t to) {
   for (int64_t K = from; K < to; ++K) {
-    if (!EliminatePivotRow(s, K, subtract)) return K;
-    for (int64_t I : s.below[K]) EliminateRowBelow(s, K, I, subtract);
-    if (FloatFaultRaised()) return K;
+    if (!steps.Pivot(K)) return K;
+    bool fault = false;
+    for (int64_t I : s.below[K]) fault = !steps.Below(K, I) || fault;
+    if (fault) return K;
   }
   return -1;
 }
@@ -309,12 +340,12 @@ class SharedElimination {
     }
   }
 
-  // Eliminates with blocks from, …, to − 1 as pivot blocks. The first
+  // Takes the steps with blocks from, …, to − 1 as pivot blocks. The first
   // faulty block, or −1.
-  int64_t Run(int64_t from, int64_t to) {
+  int64_t Run(BlockSteps& steps, int64_t from, int64_t to) {
+    steps_ = &steps;
     from_ = from;
     to_ = to;
-    subtract_ = ChosenBlockProductKernel().run;
     for (int64_t I = 0; I < s_.Blocks(); ++I) stepsDone_[I] = std::max<int64_t>(0, from - s_.G.FirstBlock(I));
     pivotsDone_ = from;
     tasks_ = finished_ = 0;
@@ -346,12 +377,7 @@ class SharedElimination {
       const bool needed = faulty_ < 0 || task.K <= faulty_;
       lock.unlock();
       bool fault = false;
-      if (needed) {
-        std::feclearexcept(FE_ALL_EXCEPT);
-        if (task.I < 0) fault = !EliminatePivotRow(s_, task.K, subtract_);
-        else EliminateRowBelow(s_, task.K, task.I, subtract_);
-        fault = fault || FloatFaultRaised();
-      }
+      if (needed) fault = task.I < 0 ? !steps_->Pivot(task.K) : !steps_->Below(task.K, task.I);
       lock.lock();
       if (fault && (faulty_ < 0 || task.K < faulty_)) faulty_ = task.K;
       Done(task);
@@ -400,8 +426,8 @@ class SharedElimination {
   }
 
   System& s_;
+  BlockSteps* steps_ = nullptr;
   int64_t from_ = 0, to_ = 0;
-  SubtractBlockProduct subtract_ = nullptr;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Task> ready_;
@@ -413,15 +439,15 @@ class SharedElimination {
   int64_t faulty_ = -1;
 };
 
-// Eliminates with blocks from, …, to − 1 as pivot blocks; gives the first
-// of them in which a step met a fault, or −1 when none did. A narrow
+// Takes the steps with blocks from, …, to − 1 as pivot blocks; gives the
+// first of them in which a step met a fault, or −1 when none did. A narrow
 // envelope leaves each block too little work to share: the cores would
 // spend more time handing work over than doing it.
-int64_t EliminateBlocks(System& s, SharedElimination& shared, int64_t from, int64_t to) {
+int64_t StepBlocks(const System& s, SharedElimination& shared, BlockSteps& steps, int64_t from, int64_t to) {
   std::size_t widest = 0;
   for (int64_t K = from; K < to; ++K) widest = std::max(widest, s.below[K].size());
-  if (widest < SharedWidth) return EliminateBlocksInTurn(s, from, to, ChosenBlockProductKernel().run);
-  return shared.Run(from, to);
+  if (widest < SharedWidth) return StepBlocksInTurn(s, steps, from, to);
+  return shared.Run(steps, from, to);
 }
 
 // ------------------------------------------------------ the plain order
@@ -614,13 +640,13 @@ struct CaseGroup {
   }
 };
 
-// The forward steps of every case of the group: block by block, first the
-// diagonal block, where each load is final before it is used, then the
-// blocks below through the kernel. Each load still takes its products in
-// increasing k, zeros included, so a −0 load fares as in the plain order;
-// the steps before a row's envelope, left out, are made up for on entering
-// it, case by case.
-LORVANA_VECTOR_CLONES void ReduceLoads(const System& s, CaseGroup& g, SubtractLoadsProduct subtract) {
+// The forward steps of the cases' loads, block by block as the matrix's:
+// pivot block K first within the diagonal block, where each load is final
+// before it is used, then on the blocks below through the kernel. Each load
+// still takes its products in increasing k, zeros included, so a −0 load
+// fares as in the plain order; the steps before a row's envelope, left
+// out, are made up for on entering it, case by case.
+LORVANA_VECTOR_CLONES void ReduceLoadsOfDiagonal(const System& s, CaseGroup& g, int64_t K) {
   const int64_t W = g.width;
   double* const Y = g.Y();
   unsigned char* const turns = g.turns.data();
@@ -630,26 +656,46 @@ LORVANA_VECTOR_CLONES void ReduceLoads(const System& s, CaseGroup& g, SubtractLo
       for (int64_t c = 0; c < W; ++c) yr[c] = yr[c] == 0 && turns[c] ? 0.0 : yr[c];
     }
   };
-  for (int64_t K = 0; K < s.Blocks(); ++K) {
-    if (s.G.FirstBlock(K) == K) enterEnvelope(K);
-    for (int64_t I : s.below[K]) {
-      if (s.G.FirstBlock(I) == K) enterEnvelope(I);
+  if (s.G.FirstBlock(K) == K) enterEnvelope(K);
+  for (int64_t I : s.below[K]) {
+    if (s.G.FirstBlock(I) == K) enterEnvelope(I);
+  }
+  const double* D = s.G.BlockAt(K, K);
+  double* YK = Y + K * B * W;
+  for (int64_t k = 0; k < s.Steps(K); ++k) {
+    const double* yk = YK + k * W;
+    const bool negativePivot = std::signbit(D[k * B + k]);
+    for (int64_t c = 0; c < W; ++c) turns[c] = turns[c] | (negativePivot != std::signbit(yk[c]));
+    for (int64_t i = k + 1; i < s.Rows(K); ++i) {
+      const double f = D[i * B + k];
+      double* yi = YK + i * W;
+      for (int64_t c = 0; c < W; ++c) yi[c] = yi[c] - f * yk[c];
     }
-    const double* D = s.G.BlockAt(K, K);
-    double* YK = Y + K * B * W;
-    for (int64_t k = 0; k < s.Steps(K); ++k) {
-      const double* yk = YK + k * W;
-      const bool negativePivot = std::signbit(D[k * B + k]);
-      for (int64_t c = 0; c < W; ++c) turns[c] = turns[c] | (negativePivot != std::signbit(yk[c]));
-      for (int64_t i = k + 1; i < s.Rows(K); ++i) {
-        const double f = D[i * B + k];
-        double* yi = YK + i * W;
-        for (int64_t c = 0; c < W; ++c) yi[c] = yi[c] - f * yk[c];
-      }
-    }
-    for (int64_t I : s.below[K]) subtract(Y + I * B * W, s.G.BlockAt(I, K), YK, s.Steps(K), W, W);
   }
 }
+
+// Every group's loads take the steps together, so that each block of
+// multipliers is read once.
+class LoadSteps final : public BlockSteps {
+ public:
+  LoadSteps(const System& s, std::vector<CaseGroup>& groups)
+      : s_(s), groups_(groups), subtract_(ChosenBlockProductKernel().loads) {}
+  bool Pivot(int64_t K) override {
+    for (CaseGroup& g : groups_) ReduceLoadsOfDiagonal(s_, g, K);
+    return true;
+  }
+  bool Below(int64_t K, int64_t I) override {
+    for (CaseGroup& g : groups_) {
+      subtract_(g.Y() + I * B * g.width, s_.G.BlockAt(I, K), g.Y() + K * B * g.width, s_.Steps(K), g.width, g.width);
+    }
+    return true;
+  }
+
+ private:
+  const System& s_;
+  std::vector<CaseGroup>& groups_;
+  SubtractLoadsProduct subtract_;
+};
 
 // The back substitution of every case of the group, Vectors × 8 lanes, the
 // cases and some padding: each displacement's terms in increasing column,
@@ -696,9 +742,8 @@ LORVANA_VECTOR_CLONES void SubstituteBackCases(const System& s, CaseGroup& g) {
   }
 }
 
-// The loads of the group's cases into its rows, reduced, and substituted
-// back. A fault shows as a displacement or a load that is not finite.
-void SolveGroup(const System& s, const Matrix& loads, CaseGroup& g, SubtractLoadsProduct subtract) {
+// The loads of the group's cases into its rows.
+void TakeLoads(const System& s, const Matrix& loads, CaseGroup& g) {
   const int64_t W = g.width;
   // Eight equations at a time: a cache line of each case's loads.
   for (int64_t e0 = 0; e0 < s.n; e0 += 8) {
@@ -707,7 +752,12 @@ void SolveGroup(const System& s, const Matrix& loads, CaseGroup& g, SubtractLoad
       for (int64_t e = e0; e < std::min(e0 + 8, s.n); ++e) g.Y()[e * W + c] = load[e + 1];
     }
   }
-  ReduceLoads(s, g, subtract);
+}
+
+// The back substitution of the group's reduced loads. A fault shows as a
+// displacement that is not finite.
+void SubstituteGroup(const System& s, CaseGroup& g) {
+  const int64_t W = g.width;
   if (g.count == 1) {
     for (int64_t e = 0; e < s.n; ++e) g.q1[e + 1] = g.Y()[e * W];
     SubstituteBack(s, &g.q1[1], &g.x1[1]);
@@ -729,9 +779,10 @@ class SharedGroups {
     }
   }
 
-  void Run() {
+  // Takes the loads in (backward false), or substitutes back.
+  void Run(bool backward) {
     next_ = 0;
-    subtract_ = ChosenBlockProductKernel().loads;
+    backward_ = backward;
     StartHelpers(threads_, static_cast<unsigned>(threads_.capacity()), [this] { Work(); });
     Work();
     for (std::thread& t : threads_) t.join();
@@ -741,7 +792,10 @@ class SharedGroups {
  private:
   void Work() {
     ThreadEnvironment environment;
-    for (std::size_t g = next_++; g < groups_.size(); g = next_++) SolveGroup(s_, loads_, groups_[g], subtract_);
+    for (std::size_t g = next_++; g < groups_.size(); g = next_++) {
+      if (backward_) SubstituteGroup(s_, groups_[g]);
+      else TakeLoads(s_, loads_, groups_[g]);
+    }
   }
 
   const System& s_;
@@ -749,7 +803,7 @@ class SharedGroups {
   std::vector<CaseGroup>& groups_;
   std::vector<std::thread> threads_;
   std::atomic<std::size_t> next_{0};
-  SubtractLoadsProduct subtract_ = nullptr;
+  bool backward_ = false;
 };
 
 // From the group's rows into rows of `to`, one per case; true when every
@@ -842,7 +896,8 @@ void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
 
   ImposeSupports(s, store.NodalRestraints);
   MatrixFault fault;
-  const int64_t faulty = EliminateBlocks(s, shared, 0, s.Blocks());
+  MatrixSteps matrixSteps(s);
+  const int64_t faulty = StepBlocks(s, shared, matrixSteps, 0, s.Blocks());
   if (faulty >= 0) {
     // The same steps again up to the faulty block, then in the plain order,
     // with the flags of the first attempt cleared; in the memory already
@@ -850,14 +905,17 @@ void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
     std::feclearexcept(FE_ALL_EXCEPT);
     RefillStiffness(store);
     ImposeSupports(s, store.NodalRestraints);
-    EliminateBlocks(s, shared, 0, faulty);
+    StepBlocks(s, shared, matrixSteps, 0, faulty);
     fault = EliminateInOrder(s, faulty);
   }
   // A fault of the matrix, or a last pivot of zero, ends every case that
   // meets no fault of its own before: the first case is the one to report.
   if (fault.Found() || s.G(n, n) == 0) replay(1, fault);
 
-  sharedGroups.Run();
+  sharedGroups.Run(false);
+  LoadSteps loadSteps(s, groups);
+  StepBlocks(s, shared, loadSteps, 0, s.Blocks());
+  sharedGroups.Run(true);
   bool finite = true;
   for (const CaseGroup& g : groups) finite = CopyCases(g, g.X(), result, n) && finite;
   // Some case met a fault: the first, in the order of the cases, that
