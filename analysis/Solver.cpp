@@ -603,9 +603,9 @@ void SolveCaseInOrder(const System& s, const ModelStore& store, double* q, doubl
 
 // ------------------------------------------------ many cases at once
 
-// The cases in groups, each the work of one thread: a group's loads and
-// displacements are blocks of rows, one row per equation and one column per
-// case, the row as wide as the group rounded up to the kernel's columns.
+// The cases in groups, each substituted back by one thread: a group's loads
+// and displacements are rows, one per equation with one column per case,
+// as wide as the group rounded up to the kernel's columns.
 struct CaseGroup {
   int64_t first = 0, count = 0, width = 0;  // cases first … first + count − 1, from 0
   // The loads as they are reduced and the displacements, a row per
@@ -869,8 +869,9 @@ void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
   // Everything a run needs, the replay of a fault included, is asked for
   // here, before the first step.
   const int64_t rows = store.GlobalStiffness.Blocks() * B;
+  const int64_t threads = SolverThreads();
   const int64_t groupCount =
-      std::max<int64_t>(std::min<int64_t>(cases, SolverThreads()), (cases + CaseGroup::MaxCases - 1) / CaseGroup::MaxCases);
+      std::max(std::min(cases, threads), (cases + CaseGroup::MaxCases - 1) / CaseGroup::MaxCases);
   double bytes = static_cast<double>(cases) * static_cast<double>(n) * sizeof(double) + 2.0 * rows * sizeof(double);
   for (int64_t g = 0; g < groupCount; ++g) {
     bytes += CaseGroup::BytesFor((g + 1) * cases / groupCount - g * cases / groupCount, rows);
@@ -921,9 +922,9 @@ void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
   // Some case met a fault: the first, in the order of the cases, that
   // meets one in the plain order is the one to report.
   for (int64_t c = 1; c <= cases && !finite; ++c) {
-    const double* x = result.Row(c);
+    const double* displacement = result.Row(c);
     for (int64_t e = 1; e <= n; ++e) {
-      if (!std::isfinite(x[e])) {
+      if (!std::isfinite(displacement[e])) {
         replay(c, fault);
         break;
       }

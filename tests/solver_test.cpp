@@ -125,9 +125,13 @@ Matrix RandomCases(std::mt19937& random, const ModelStore& store, int64_t cases)
     for (int64_t e = 1; e <= n; ++e) {
       const double choices[] = {0.0, -0.0, uniform(-50, 50), uniform(-5, 5), -0.0};
       double& load = loads(c, e);
-      if (IsFixed(store.NodalRestraints[e])) load = settlements && kind != 1 && random() % 3 == 0 ? uniform(-0.01, 0.01) : 0.0;
-      else if (kind == 0 && e % 3 == 0) load = sign * std::pow(10.0, uniform(307.9, 308.25));
-      else load = choices[random() % (kind == 1 ? 2 : 5)];
+      if (IsFixed(store.NodalRestraints[e])) {
+        load = settlements && kind != 1 && random() % 3 == 0 ? uniform(-0.01, 0.01) : 0.0;
+      } else if (kind == 0 && e % 3 == 0) {
+        load = sign * std::pow(10.0, uniform(307.9, 308.25));
+      } else {
+        load = choices[random() % (kind == 1 ? 2 : 5)];
+      }
     }
   }
   return loads;
