@@ -45,14 +45,16 @@ std::string FirstLine(const std::string& name) {
   return line;
 }
 
-// Quota over period, 0 for "max", a quota of -1 or anything unreadable.
+// Quota over period; 0 for "max", a quota of -1, or anything unreadable or
+// out of range.
 double Ratio(const std::string& quota, const std::string& period) {
   char* end = nullptr;
   const double q = std::strtod(quota.c_str(), &end);
   if (end == quota.c_str() || q <= 0) return 0;
   const double p = std::strtod(period.c_str(), &end);
   if (end == period.c_str() || !(p > 0)) return 0;
-  return q / p;
+  const double ratio = q / p;
+  return std::isfinite(ratio) ? ratio : 0;
 }
 
 // The strictest of the limits of the group at `path` and the groups above

@@ -71,6 +71,7 @@ TEST(SolverThreads, CgroupQuotasLimitTheCores) {
        {{"cpuacct/cpu.cfs_quota_us", "100000"}, {"cpuacct/cpu.cfs_period_us", "100000"}}, 0},
       {"unreadable quota", "0::/\n", {{"cpu.max", "lots 100000"}}, 0},
       {"zero period", "0::/\n", {{"cpu.max", "100000 0"}}, 0},
+      {"quota beyond doubles", "0::/\n", {{"cpu.max", "1e999 100000"}}, 0},
       {"no files at all", "0::/\n", {}, 0},
       {"garbled list of groups", "nonsense\n::\n7:cpu:relative\n", {{"cpu.max", "100000 100000"}}, 0},
   };
