@@ -11,7 +11,8 @@ void AssembleStiffness(ModelStore& store);
 
 // The same matrix again in the envelope and memory that GlobalStiffness
 // has from AssembleStiffness: every entry set to 0, then every bar's
-// stiffness added. Asks for no memory.
+// stiffness added. Asks for no memory. The solver calls it to replay a
+// fault, so whatever a model adds to the matrix belongs in the assembly.
 void RefillStiffness(ModelStore& store);
 
 // Fixes the degrees of freedom whose restraint code is 0, solves
