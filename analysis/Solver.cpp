@@ -869,7 +869,7 @@ void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
   // Everything a run needs, the replay of a fault included, is asked for
   // here, before the first step.
   const int64_t rows = store.GlobalStiffness.Blocks() * B;
-  const int64_t threads = SolverThreads();
+  const int64_t threads = cases > 1 ? SolverThreads() : 1;
   const int64_t groupCount =
       std::max(std::min(cases, threads), (cases + CaseGroup::MaxCases - 1) / CaseGroup::MaxCases);
   double bytes = static_cast<double>(cases) * static_cast<double>(n) * sizeof(double) + 2.0 * rows * sizeof(double);

@@ -137,7 +137,10 @@ unsigned SolverThreads() {
     }
     if (whole && value >= 1 && value <= MaxSolverThreads) return value;
   }
-  return UsableCores();
+  // Reading the control groups takes a good part of a millisecond, as long
+  // as a small model's whole solution: once per process.
+  static const unsigned usable = UsableCores();
+  return usable;
 }
 
 unsigned StartHelpers(std::vector<std::thread>& threads, unsigned count, const std::function<void()>& work) {

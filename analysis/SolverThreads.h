@@ -13,7 +13,7 @@ constexpr unsigned MaxSolverThreads = 256;
 
 // The threads the solver runs, its own included: LORVANA_THREADS when it
 // holds a whole number from 1 to MaxSolverThreads, else (unset, or any other
-// text) the cores this process may use.
+// text) the cores this process may use, as they were when first asked.
 unsigned SolverThreads();
 
 // The cores this process may use: the CPUs it may run on (its affinity, as
