@@ -287,11 +287,11 @@ class MatrixSteps final : public BlockSteps {
  public:
   explicit MatrixSteps(System& s) : s_(s), subtract_(ChosenBlockProductKernel().run) {}
   bool Pivot(int64_t K) override {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    ClearFloatFaults();
     return EliminatePivotRow(s_, K, subtract_) && !FloatFaultRaised();
   }
   bool Below(int64_t K, int64_t I) override {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    ClearFloatFaults();
     EliminateRowBelow(s_, K, I, subtract_);
     return !FloatFaultRaised();
   }
