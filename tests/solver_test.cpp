@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <random>
@@ -211,7 +210,6 @@ TEST(SolveLoadCases, EachCaseGetsThePlainBitsOfItsOwnLoadVector) {
   std::string kinds;
   for (const auto& [kind, count] : seen) kinds += "\n  " + std::to_string(count) + "  " + kind;
   SCOPED_TRACE("outcomes:" + kinds);
-  std::printf("load case outcomes:%s\n", kinds.c_str());
   auto count = [&](const std::string& start) {
     int total = 0;
     for (const auto& [kind, n] : seen) total += kind.find(start) != std::string::npos ? n : 0;
