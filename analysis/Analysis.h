@@ -9,13 +9,30 @@ namespace lorvana {
 // and adds into it every bar's stiffness turned to global axes.
 void AssembleStiffness(ModelStore& store);
 
+// The same matrix again in the envelope and memory that GlobalStiffness
+// has from AssembleStiffness: every entry set to 0, then every bar's
+// stiffness added. Asks for no memory. The solver calls it to replay a
+// fault, so whatever a model adds to the matrix belongs in the assembly.
+void RefillStiffness(ModelStore& store);
+
 // Fixes the degrees of freedom whose restraint code is 0, solves
 // GlobalStiffness · x = NodalLoads by Gaussian elimination in natural order
 // without pivoting, in place, and stores x in Displacements. A zero pivot
 // or an overflow ends the run with the floating-point error it causes; to
-// find it, the solver assembles the matrix again, so it expects
-// GlobalStiffness as AssembleStiffness left it.
+// find it, the solver fills the matrix again (RefillStiffness), so it
+// expects GlobalStiffness as AssembleStiffness left it.
 void SolveDisplacements(ModelStore& store);
+
+// Solves GlobalStiffness · x = q for several load vectors at once: `loads` is
+// cases × equations, row c the equation view of case c's loads. The entry of a
+// fixed degree of freedom is taken as its prescribed displacement (the caller
+// writes 0 there, or a support's settlement). Imposes the supports from
+// NodalRestraints, factorises the matrix once, and stores in `displacements`
+// (cases × equations) each case's x with the bits that the plain elimination
+// gives for that case's own load vector. `loads` is overwritten. A fault ends
+// the run as the plain elimination of the first case to meet it would; with
+// more than one case, the detail names the case ("load case 2").
+void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements);
 
 // The same solution, with the same bits and the same faults, taken one
 // elimination step and one row after another: slower, and what

@@ -39,17 +39,10 @@ std::vector<int64_t> RowStarts(const ModelStore& store) {
   return first;
 }
 
-}  // namespace
-
-void AssembleStiffness(ModelStore& store) {
+// Adds every bar's stiffness, turned to global axes, into the matrix.
+void AddBarStiffnesses(ModelStore& store) {
   FloatEnvironment environment;
-  const int64_t n = EquationCount(store);
   ProfileMatrix& G = store.GlobalStiffness;
-  const std::vector<int64_t> first = RowStarts(store);
-  G.Shape(0, {});  // the old matrix's memory goes back before the new one is counted
-  RequireMemoryForStiffness(store, ProfileMatrix::BytesFor(n, first));
-  G.Shape(n, first);  // all zero
-
   BarMatrix T, Tt, k, M, Ke;
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     BuildRotation(store, b, T);
@@ -79,6 +72,23 @@ void AssembleStiffness(ModelStore& store) {
                       "): its stiffness in global axes, or the sum it is added to, is beyond the range of doubles");
     }
   }
+}
+
+}  // namespace
+
+void AssembleStiffness(ModelStore& store) {
+  const int64_t n = EquationCount(store);
+  ProfileMatrix& G = store.GlobalStiffness;
+  const std::vector<int64_t> first = RowStarts(store);
+  G.Shape(0, {});  // the old matrix's memory goes back before the new one is counted
+  RequireMemoryForStiffness(store, ProfileMatrix::BytesFor(n, first));
+  G.Shape(n, first);  // all zero
+  AddBarStiffnesses(store);
+}
+
+void RefillStiffness(ModelStore& store) {
+  store.GlobalStiffness.Clear();
+  AddBarStiffnesses(store);
 }
 
 }  // namespace lorvana

@@ -21,25 +21,26 @@ typedef double Vector2 __attribute__((vector_size(16)));
 
 // A tile of Rows × Vectors·width entries of C, held in registers while the
 // products for k = kLow … kHigh − 1 are subtracted from it in turn; each
-// entry is loaded and stored once.
+// entry is loaded and stored once. The rows of C and U are `stride` apart,
+// those of A Block apart.
 template <typename V, int Rows, int Vectors>
 inline __attribute__((always_inline)) void SubtractTile(double* C, const double* A, const double* U, int64_t kLow,
-                                                        int64_t kHigh) {
+                                                        int64_t kHigh, int64_t stride = B) {
   constexpr int Width = sizeof(V) / sizeof(double);
   V c[Rows][Vectors];
   for (int r = 0; r < Rows; ++r) {
-    for (int v = 0; v < Vectors; ++v) std::memcpy(&c[r][v], C + r * B + v * Width, sizeof(V));
+    for (int v = 0; v < Vectors; ++v) std::memcpy(&c[r][v], C + r * stride + v * Width, sizeof(V));
   }
   for (int64_t k = kLow; k < kHigh; ++k) {
     V u[Vectors];
-    for (int v = 0; v < Vectors; ++v) std::memcpy(&u[v], U + k * B + v * Width, sizeof(V));
+    for (int v = 0; v < Vectors; ++v) std::memcpy(&u[v], U + k * stride + v * Width, sizeof(V));
     for (int r = 0; r < Rows; ++r) {
       const double a = A[r * B + k];
       for (int v = 0; v < Vectors; ++v) c[r][v] = c[r][v] - a * u[v];
     }
   }
   for (int r = 0; r < Rows; ++r) {
-    for (int v = 0; v < Vectors; ++v) std::memcpy(C + r * B + v * Width, &c[r][v], sizeof(V));
+    for (int v = 0; v < Vectors; ++v) std::memcpy(C + r * stride + v * Width, &c[r][v], sizeof(V));
   }
 }
 
@@ -66,6 +67,23 @@ inline __attribute__((always_inline)) void SubtractInTiles(double* C, const doub
   }
 }
 
+// The loads of the cases in tiles: every row, all the steps. The columns
+// go Columns at a time, the last Columns / 2 as a narrower tile when the
+// width leaves them over.
+template <typename V, int Rows, int Vectors>
+inline __attribute__((always_inline)) void SubtractLoadsInTiles(double* C, const double* A, const double* U,
+                                                                int64_t steps, int64_t width, int64_t stride) {
+  constexpr int64_t Columns = Vectors * static_cast<int64_t>(sizeof(V) / sizeof(double));
+  static_assert(B % Rows == 0 && Vectors % 2 == 0 && Columns / 2 <= 8);
+  for (int64_t r0 = 0; r0 < B; r0 += Rows) {
+    int64_t c0 = 0;
+    for (; c0 + Columns <= width; c0 += Columns) {
+      SubtractTile<V, Rows, Vectors>(C + r0 * stride + c0, A + r0 * B, U + c0, 0, steps, stride);
+    }
+    if (c0 < width) SubtractTile<V, Rows, Vectors / 2>(C + r0 * stride + c0, A + r0 * B, U + c0, 0, steps, stride);
+  }
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // 8 rows × 16 columns: 16 of the 32 vector registers hold the tile.
 __attribute__((target("avx512f"))) void SubtractAvx512(double* C, const double* A, const double* U, int64_t steps,
@@ -73,10 +91,20 @@ __attribute__((target("avx512f"))) void SubtractAvx512(double* C, const double* 
   SubtractInTiles<Vector8, 8, 2>(C, A, U, steps, rowFirst, columnFirst);
 }
 
+__attribute__((target("avx512f"))) void SubtractLoadsAvx512(double* C, const double* A, const double* U,
+                                                            int64_t steps, int64_t width, int64_t stride) {
+  SubtractLoadsInTiles<Vector8, 8, 2>(C, A, U, steps, width, stride);
+}
+
 // 4 rows × 8 columns: 8 of the 16 vector registers hold the tile.
 __attribute__((target("avx2"))) void SubtractAvx2(double* C, const double* A, const double* U, int64_t steps,
                                                   const int64_t* rowFirst, const int64_t* columnFirst) {
   SubtractInTiles<Vector4, 4, 2>(C, A, U, steps, rowFirst, columnFirst);
+}
+
+__attribute__((target("avx2"))) void SubtractLoadsAvx2(double* C, const double* A, const double* U, int64_t steps,
+                                                       int64_t width, int64_t stride) {
+  SubtractLoadsInTiles<Vector4, 4, 2>(C, A, U, steps, width, stride);
 }
 #endif
 
@@ -85,13 +113,18 @@ void SubtractPortable(double* C, const double* A, const double* U, int64_t steps
   SubtractInTiles<Vector2, 4, 4>(C, A, U, steps, rowFirst, columnFirst);
 }
 
+void SubtractLoadsPortable(double* C, const double* A, const double* U, int64_t steps, int64_t width,
+                           int64_t stride) {
+  SubtractLoadsInTiles<Vector2, 4, 4>(C, A, U, steps, width, stride);
+}
+
 BlockProductKernel Pick() {
 #if defined(__x86_64__) && defined(__GNUC__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return {"AVX-512", SubtractAvx512};
-  if (__builtin_cpu_supports("avx2")) return {"AVX2", SubtractAvx2};
+  if (__builtin_cpu_supports("avx512f")) return {"AVX-512", SubtractAvx512, SubtractLoadsAvx512};
+  if (__builtin_cpu_supports("avx2")) return {"AVX2", SubtractAvx2, SubtractLoadsAvx2};
 #endif
-  return {"portable", SubtractPortable};
+  return {"portable", SubtractPortable, SubtractLoadsPortable};
 }
 
 }  // namespace
@@ -105,10 +138,10 @@ std::vector<BlockProductKernel> BlockProductKernels() {
   std::vector<BlockProductKernel> kernels;
 #if defined(__x86_64__) && defined(__GNUC__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) kernels.push_back({"AVX-512", SubtractAvx512});
-  if (__builtin_cpu_supports("avx2")) kernels.push_back({"AVX2", SubtractAvx2});
+  if (__builtin_cpu_supports("avx512f")) kernels.push_back({"AVX-512", SubtractAvx512, SubtractLoadsAvx512});
+  if (__builtin_cpu_supports("avx2")) kernels.push_back({"AVX2", SubtractAvx2, SubtractLoadsAvx2});
 #endif
-  kernels.push_back({"portable", SubtractPortable});
+  kernels.push_back({"portable", SubtractPortable, SubtractLoadsPortable});
   return kernels;
 }
 

@@ -17,9 +17,18 @@ namespace lorvana {
 using SubtractBlockProduct = void (*)(double* C, const double* A, const double* U, int64_t steps,
                                       const int64_t* rowFirst, const int64_t* columnFirst);
 
+// C = C − A·U for the loads of several cases at once: C holds Block rows
+// and U `steps` rows of `width` entries, one for each case (width a multiple
+// of 8), each row `stride` doubles after the one before; A is a block of the
+// matrix (Block × Block). Every product is taken, zeros included, in
+// increasing k, since a load may be −0.
+using SubtractLoadsProduct = void (*)(double* C, const double* A, const double* U, int64_t steps, int64_t width,
+                                      int64_t stride);
+
 struct BlockProductKernel {
   const char* name;  // the instruction set: "AVX-512", "AVX2" or "portable"
   SubtractBlockProduct run;
+  SubtractLoadsProduct loads;
 };
 
 // The fastest kernel this processor runs.

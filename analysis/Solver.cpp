@@ -20,17 +20,31 @@
 //   q[k] differ; that one change is made when the row's envelope begins.
 // So the displacements have the bits the plain elimination gives them.
 //
+// The steps on the matrix do not depend on the loads, so the matrix is
+// eliminated once, alone, keeping its multipliers, and then each load
+// vector takes its own steps q[i] = q[i] − f·q[k] with those multipliers,
+// in increasing k, and its back substitution: the same operations as in the
+// plain elimination of that vector alone. Many vectors go through together,
+// as the columns of blocks, the cases shared among the threads; each keeps
+// its own −0 rule.
+//
 // The plain order also decides which fault a faulty model reports. The
 // blocked elimination only notices that a block of steps met one (a zero
-// pivot or a raised flag); the model is then assembled again and eliminated
-// in the plain order from the start of that block on, which finds and reports
-// the first fault exactly as the plain elimination does.
+// pivot or a raised flag); the matrix is then filled again, in the memory it
+// has, and eliminated in the plain order from the start of that block on,
+// which finds its first fault. A load vector's own fault (an overflow) leaves
+// an infinity or a NaN in its displacements; that vector is then taken again
+// through the plain order, alone, which finds its first fault. A fault of the
+// matrix ends every vector that has not met one of its own before it, so the
+// first vector is then the one to report.
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <cmath>
 #include <condition_variable>
-#include <deque>
+#include <cstring>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -40,6 +54,7 @@
 #include "analysis/Analysis.h"
 #include "analysis/BlockUpdate.h"
 #include "analysis/SolverFaults.h"
+#include "analysis/SolverThreads.h"
 #include "model/FloatFaults.h"
 
 namespace lorvana {
@@ -61,19 +76,14 @@ std::string DegreeOfFreedom(int64_t e) {
 // The system in blocks. Rows, columns and equations are counted from 0.
 struct System {
   ProfileMatrix& G;
-  double* q;  // the loads
   int64_t n;
   // below[K]: the blocks I > K whose envelope reaches back to block K, in
   // increasing order. They are the block rows with a block (I, K) and, the
   // pattern being symmetric, the block columns with a block (K, I).
   std::vector<std::vector<int64_t>> below;
-  // Whether a zero-multiplier step before the current block has turned a −0
-  // load into +0 (see the top of the file).
-  bool loadZeroTurns = false;
 
-  System(ModelStore& store)
-      : G(store.GlobalStiffness), q(&store.NodalLoads[1]), n(EquationCount(store)),
-        below(static_cast<std::size_t>(G.Blocks())) {
+  explicit System(ModelStore& store)
+      : G(store.GlobalStiffness), n(EquationCount(store)), below(static_cast<std::size_t>(G.Blocks())) {
     for (int64_t I = 0; I < G.Blocks(); ++I) {
       for (int64_t K = G.FirstBlock(I); K < I; ++K) below[K].push_back(I);
     }
@@ -85,6 +95,7 @@ struct System {
   int64_t Steps(int64_t K) const { return std::max<int64_t>(0, std::min(B, n - 1 - K * B)); }
   // Row r of block (I, J), r counted within the block.
   double* Row(int64_t I, int64_t J, int64_t r) { return G.BlockAt(I, J) + r * B; }
+  const double* Row(int64_t I, int64_t J, int64_t r) const { return G.BlockAt(I, J) + r * B; }
   // The columns of block J that row `row` can reach: past the last column
   // whose envelope begins at or above the row, the row holds only zeros.
   int64_t ColumnsReached(int64_t J, int64_t row) const {
@@ -101,16 +112,6 @@ void ImposeSupports(System& s, const Matrix& code) {
     for (int64_t J = s.G.FirstBlock(R); J <= R; ++J) std::fill_n(s.Row(R, J, r % B), B, 0.0);
     for (int64_t J : s.below[R]) std::fill_n(s.Row(R, J, r % B), B, 0.0);
     s.Row(R, R, r % B)[r % B] = 1.0;
-    s.q[r] = 0.0;
-  }
-}
-
-// A −0 load of a row whose envelope begins at block K: what the
-// zero-multiplier steps before block K made of it.
-void EnterEnvelope(System& s, int64_t I) {
-  if (!s.loadZeroTurns) return;
-  for (int64_t r = I * B; r < I * B + s.Rows(I); ++r) {
-    if (s.q[r] == 0) s.q[r] = 0.0;
   }
 }
 
@@ -234,32 +235,6 @@ LORVANA_VECTOR_CLONES void EliminateBelow(System& s, int64_t K, int64_t I, Subtr
   }
 }
 
-// The load steps of block K: first within the block, where each load is
-// final before it is used, then for the rows of the blocks below.
-void EliminateLoadsOfDiagonal(System& s, int64_t K) {
-  const double* D = s.G.BlockAt(K, K);
-  double* q = s.q + K * B;
-  if (s.G.FirstBlock(K) == K) EnterEnvelope(s, K);
-  bool turns = s.loadZeroTurns;
-  for (int64_t k = 0; k < s.Steps(K); ++k) {
-    turns = turns || std::signbit(D[k * B + k]) != std::signbit(q[k]);
-    for (int64_t i = k + 1; i < s.Rows(K); ++i) q[i] = q[i] - D[i * B + k] * q[k];
-  }
-  for (int64_t I : s.below[K]) {
-    if (s.G.FirstBlock(I) == K) EnterEnvelope(s, I);
-  }
-  s.loadZeroTurns = turns;
-}
-
-LORVANA_VECTOR_CLONES void EliminateLoadsBelow(System& s, int64_t K, int64_t I) {
-  const double* L = s.G.BlockAt(I, K);
-  const double* qk = s.q + K * B;
-  for (int64_t i = 0; i < s.Rows(I); ++i) {
-    double& qi = s.q[I * B + i];
-    for (int64_t k = 0; k < s.Steps(K); ++k) qi = qi - L[i * B + k] * qk[k];
-  }
-}
-
 // Each thread of the elimination does its arithmetic in the default
 // floating-point environment, whatever it held before.
 class ThreadEnvironment {
@@ -274,17 +249,16 @@ class ThreadEnvironment {
   std::fenv_t saved_;
 };
 
-// The own work of pivot block K: the diagonal block, the blocks right of
-// it and the loads of its rows. False at a zero pivot.
+// The own work of pivot block K: the diagonal block and the blocks right of
+// it. False at a zero pivot.
 bool EliminatePivotRow(System& s, int64_t K, SubtractBlockProduct subtract) {
   if (!EliminateDiagonal(s, K, subtract)) return false;
   for (int64_t J : s.below[K]) EliminateRight(s, K, J, subtract);
-  EliminateLoadsOfDiagonal(s, K);
   return true;
 }
 
 // The steps of block K on block row I below it: the multipliers in block
-// (I, K), then each block (I, J) right of it, then the loads of the row.
+// (I, K), then each block (I, J) right of it.
 // Row r of (I, J) takes the products from step rowFirst[r] on, column c from
 // columnFirst[c] on: the first columns of their envelopes.
 void EliminateRowBelow(System& s, int64_t K, int64_t I, SubtractBlockProduct subtract) {
@@ -295,16 +269,46 @@ void EliminateRowBelow(System& s, int64_t K, int64_t I, SubtractBlockProduct sub
     EnvelopeStarts(s, J, K, columnFirst);
     subtract(s.G.BlockAt(I, J), s.G.BlockAt(I, K), s.G.BlockAt(K, J), s.Steps(K), rowFirst, columnFirst);
   }
-  EliminateLoadsBelow(s, K, I);
 }
 
-// Eliminates with blocks from, …, to − 1 as pivot blocks, one after the
-// other. Gives the first in which a step met a fault, or −1.
-int64_t EliminateBlocksInTurn(System& s, int64_t from, int64_t to, SubtractBlockProduct subtract) {
+// The work of the block steps: on the matrix, or on the loads of the cases.
+class BlockSteps {
+ public:
+  // The own work of pivot block K. False at a fault.
+  virtual bool Pivot(int64_t K) = 0;
+  // The steps of block K on block row I below it. False at a fault.
+  virtual bool Below(int64_t K, int64_t I) = 0;
+
+ protected:
+  ~BlockSteps() = default;
+};
+
+class MatrixSteps final : public BlockSteps {
+ public:
+  explicit MatrixSteps(System& s) : s_(s), subtract_(ChosenBlockProductKernel().run) {}
+  bool Pivot(int64_t K) override {
+    ClearFloatFaults();
+    return EliminatePivotRow(s_, K, subtract_) && !FloatFaultRaised();
+  }
+  bool Below(int64_t K, int64_t I) override {
+    ClearFloatFaults();
+    EliminateRowBelow(s_, K, I, subtract_);
+    return !FloatFaultRaised();
+  }
+
+ private:
+  System& s_;
+  SubtractBlockProduct subtract_;
+};
+
+// Takes the steps with blocks from, …, to − 1 as pivot blocks, one after
+// the other. Gives the first in which a step met a fault, or −1.
+int64_t StepBlocksInTurn(const System& s, BlockSteps& steps, int64_t from, int64_t to) {
   for (int64_t K = from; K < to; ++K) {
-    if (!EliminatePivotRow(s, K, subtract)) return K;
-    for (int64_t I : s.below[K]) EliminateRowBelow(s, K, I, subtract);
-    if (FloatFaultRaised()) return K;
+    if (!steps.Pivot(K)) return K;
+    bool fault = false;
+    for (int64_t I : s.below[K]) fault = !steps.Below(K, I) || fault;
+    if (fault) return K;
   }
   return -1;
 }
@@ -312,35 +316,47 @@ int64_t EliminateBlocksInTurn(System& s, int64_t from, int64_t to, SubtractBlock
 // The same on every core. The work of pivot block K is the pivot row, then
 // one task per block row below it; a task is handed out as soon as what it
 // needs is done: the pivot row K, and the earlier steps of its own block
-// row. The pivot rows go one after another (the loads' −0 rule is kept in
-// that order), each as soon as its row has all its steps. Every entry
+// row. The pivot rows go one after another, each as soon as its row has all
+// its steps. Every entry
 // still sees its products in increasing k, from one thread at a time. A
 // thread with nothing to do sleeps rather than spins, and no thread waits
 // for all the others, so a core that the system lends to another program
 // for a while holds up only the task it was running.
 class SharedElimination {
  public:
-  SharedElimination(System& s, int64_t from, int64_t to, SubtractBlockProduct subtract)
-      : s_(s), from_(from), to_(to), subtract_(subtract), stepsDone_(static_cast<std::size_t>(s.Blocks())),
-        pivotsDone_(from) {
-    for (int64_t I = 0; I < s.Blocks(); ++I) stepsDone_[I] = std::max<int64_t>(0, from - s.G.FirstBlock(I));
-    for (int64_t K = from; K < to; ++K) tasks_ += 1 + static_cast<int64_t>(s.below[K].size());
+  // Asks here for all the memory its runs need: a run that replays a fault
+  // must not fail for want of memory.
+  explicit SharedElimination(System& s) : s_(s), stepsDone_(static_cast<std::size_t>(s.Blocks())) {
+    std::size_t tasks = 0;
+    for (int64_t K = 0; K < s.Blocks(); ++K) tasks += 1 + s.below[K].size();
+    ready_.resize(tasks + 1);
+    std::size_t widest = 0;
+    for (int64_t K = 0; K < s.Blocks(); ++K) widest = std::max(widest, s.below[K].size());
+    if (widest < SharedWidth) return;
+    try {
+      threads_.reserve(SolverThreads() - 1);
+    } catch (const std::bad_alloc&) {
+      // No room to keep track of helpers: this thread works alone.
+    }
   }
 
-  // The first faulty block, or −1.
-  int64_t Run() {
+  // Takes the steps with blocks from, …, to − 1 as pivot blocks. The first
+  // faulty block, or −1.
+  int64_t Run(BlockSteps& steps, int64_t from, int64_t to) {
+    steps_ = &steps;
+    from_ = from;
+    to_ = to;
+    for (int64_t I = 0; I < s_.Blocks(); ++I) stepsDone_[I] = std::max<int64_t>(0, from - s_.G.FirstBlock(I));
+    pivotsDone_ = from;
+    tasks_ = finished_ = 0;
+    faulty_ = -1;
+    for (int64_t K = from; K < to; ++K) tasks_ += 1 + static_cast<int64_t>(s_.below[K].size());
     if (tasks_ == 0) return -1;
-    ready_.push_front({from_, -1});
-    const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned helpers = cores > 1 ? cores - 1 : 0;
-    std::vector<std::thread> threads;
-    try {
-      for (unsigned t = 0; t < helpers; ++t) threads.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      // The system has no thread to spare: fewer threads do all the work.
-    }
+    Hand({from_, -1}, true);
+    StartHelpers(threads_, static_cast<unsigned>(threads_.capacity()), [this] { Work(); });
     Work();
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
     return faulty_;
   }
 
@@ -353,19 +369,15 @@ class SharedElimination {
     ThreadEnvironment environment;
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
-      wake_.wait(lock, [this] { return !ready_.empty() || finished_ == tasks_; });
-      if (ready_.empty()) break;
-      const Task task = ready_.front();
-      ready_.pop_front();
+      wake_.wait(lock, [this] { return readyCount_ > 0 || finished_ == tasks_; });
+      if (readyCount_ == 0) break;
+      const Task task = ready_[readyFirst_];
+      readyFirst_ = (readyFirst_ + 1) % ready_.size();
+      --readyCount_;
       const bool needed = faulty_ < 0 || task.K <= faulty_;
       lock.unlock();
       bool fault = false;
-      if (needed) {
-        std::feclearexcept(FE_ALL_EXCEPT);
-        if (task.I < 0) fault = !EliminatePivotRow(s_, task.K, subtract_);
-        else EliminateRowBelow(s_, task.K, task.I, subtract_);
-        fault = fault || FloatFaultRaised();
-      }
+      if (needed) fault = task.I < 0 ? !steps_->Pivot(task.K) : !steps_->Below(task.K, task.I);
       lock.lock();
       if (fault && (faulty_ < 0 || task.K < faulty_)) faulty_ = task.K;
       Done(task);
@@ -400,58 +412,74 @@ class SharedElimination {
   // Whether block row I has had every step before block K.
   bool Reached(int64_t I, int64_t K) const { return s_.G.FirstBlock(I) + stepsDone_[I] == K; }
 
+  // The ready tasks are a ring in ready_, never fuller than the tasks of a
+  // run.
   void Hand(const Task& task, bool urgent) {
-    if (urgent) ready_.push_front(task);
-    else ready_.push_back(task);
+    if (urgent) {
+      readyFirst_ = (readyFirst_ + ready_.size() - 1) % ready_.size();
+      ready_[readyFirst_] = task;
+    } else {
+      ready_[(readyFirst_ + readyCount_) % ready_.size()] = task;
+    }
+    ++readyCount_;
     wake_.notify_one();
   }
 
   System& s_;
-  const int64_t from_, to_;
-  const SubtractBlockProduct subtract_;
+  BlockSteps* steps_ = nullptr;
+  int64_t from_ = 0, to_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<Task> ready_;
+  std::vector<Task> ready_;
+  std::size_t readyFirst_ = 0, readyCount_ = 0;
+  std::vector<std::thread> threads_;
   std::vector<int64_t> stepsDone_;  // per block row: steps done since its first block
-  int64_t pivotsDone_;              // pivot rows done, counted from block 0
+  int64_t pivotsDone_ = 0;          // pivot rows done, counted from block 0
   int64_t tasks_ = 0, finished_ = 0;
   int64_t faulty_ = -1;
 };
 
-// Eliminates with blocks from, …, to − 1 as pivot blocks; gives the first
-// of them in which a step met a fault, or −1 when none did. A narrow
+// Takes the steps with blocks from, …, to − 1 as pivot blocks; gives the
+// first of them in which a step met a fault, or −1 when none did. A narrow
 // envelope leaves each block too little work to share: the cores would
 // spend more time handing work over than doing it.
-int64_t EliminateBlocks(System& s, int64_t from, int64_t to) {
-  const SubtractBlockProduct subtract = ChosenBlockProductKernel().run;
+int64_t StepBlocks(const System& s, SharedElimination& shared, BlockSteps& steps, int64_t from, int64_t to) {
   std::size_t widest = 0;
   for (int64_t K = from; K < to; ++K) widest = std::max(widest, s.below[K].size());
-  if (widest < SharedWidth) return EliminateBlocksInTurn(s, from, to, subtract);
-  return SharedElimination(s, from, to, subtract).Run();
+  if (widest < SharedWidth) return StepBlocksInTurn(s, steps, from, to);
+  return shared.Run(steps, from, to);
 }
 
 // ------------------------------------------------------ the plain order
 
-// Eliminates in the plain order, one step after another and one row after
-// another, from the first step of block `from` on, and raises the first
-// fault there as soon as it happens.
-void EliminateInOrder(System& s, const ModelStore& store, int64_t from) {
+// The first fault of the matrix's own steps: a zero pivot at step k (i = k),
+// or the flags that the step k on row i raised.
+struct MatrixFault {
+  int64_t k = -1, i = -1;
+  double dividend = 0;  // at a zero pivot: the entry below it, which the plain elimination divides first
+  std::fexcept_t flags{};
+  bool Found() const { return k >= 0; }
+  bool At(int64_t step, int64_t row) const { return k == step && i == row; }
+};
+
+// Eliminates the matrix in the plain order, one step after another and one
+// row after another, from the first step of block `from` on, up to its first
+// fault.
+MatrixFault EliminateInOrder(System& s, int64_t from) {
   for (int64_t K = from; K < s.Blocks(); ++K) {
     const std::vector<int64_t>& below = s.below[K];
     double* D = s.G.BlockAt(K, K);
-    if (s.G.FirstBlock(K) == K) EnterEnvelope(s, K);
-    for (int64_t I : below) {
-      if (s.G.FirstBlock(I) == K) EnterEnvelope(s, I);
-    }
     for (int64_t k = 0; k < s.Steps(K); ++k) {
       const int64_t pivotRow = K * B + k;
       const double pivot = D[k * B + k];
       if (pivot == 0) {
-        RaiseDivisionFault(s.G(pivotRow + 2, pivotRow + 1), ZeroPivotDetail(store, pivotRow + 1));
+        MatrixFault fault;
+        fault.k = fault.i = pivotRow;
+        fault.dividend = s.G(pivotRow + 2, pivotRow + 1);
+        return fault;
       }
-      s.loadZeroTurns = s.loadZeroTurns || std::signbit(pivot) != std::signbit(s.q[pivotRow]);
       // Row i of block I: its entries in block column K, then in the blocks
-      // right of K.
+      // right of K. True when the step raised a flag.
       auto eliminate = [&](int64_t I, int64_t i) {
         double* li = s.Row(I, K, i);
         const double f = li[k] / pivot;
@@ -462,16 +490,24 @@ void EliminateInOrder(System& s, const ModelStore& store, int64_t from) {
           const double* gk = s.Row(K, J, k);
           for (int64_t j = 0; j < B; ++j) gi[j] = gi[j] - f * gk[j];
         }
-        const int64_t row = I * B + i;
-        s.q[row] = s.q[row] - f * s.q[pivotRow];
-        if (FloatFaultRaised()) RaiseFloatFault(EliminationDetail(pivotRow + 1, row + 1));
+        return FloatFaultRaised();
       };
-      for (int64_t i = k + 1; i < s.Rows(K); ++i) eliminate(K, i);
-      for (int64_t I : below) {
-        for (int64_t i = 0; i < s.Rows(I); ++i) eliminate(I, i);
+      MatrixFault fault;
+      for (int64_t i = k + 1; i < s.Rows(K) && !fault.Found(); ++i) {
+        if (eliminate(K, i)) fault.k = pivotRow, fault.i = K * B + i;
+      }
+      for (std::size_t b = 0; b < below.size() && !fault.Found(); ++b) {
+        for (int64_t i = 0; i < s.Rows(below[b]) && !fault.Found(); ++i) {
+          if (eliminate(below[b], i)) fault.k = pivotRow, fault.i = below[b] * B + i;
+        }
+      }
+      if (fault.Found()) {
+        std::fegetexceptflag(&fault.flags, FE_ALL_EXCEPT);
+        return fault;
       }
     }
   }
+  return {};
 }
 
 // ---------------------------------------------------- back substitution
@@ -482,7 +518,7 @@ void EliminateInOrder(System& s, const ModelStore& store, int64_t from) {
 // out together, and summed in order. Gives the first row whose
 // displacement met a fault, or −1; the caller raises it, since an
 // exception must not leave a function built in several versions.
-LORVANA_VECTOR_CLONES int64_t SubstituteBack(System& s, std::vector<double>& x) {
+LORVANA_VECTOR_CLONES int64_t SubstituteBack(const System& s, const double* q, double* x) {
   double terms[B];
   for (int64_t r = s.n - 1; r >= 0; --r) {
     const int64_t R = r / B, i = r % B;
@@ -493,14 +529,308 @@ LORVANA_VECTOR_CLONES int64_t SubstituteBack(System& s, std::vector<double>& x) 
       for (int64_t j = from; j < to; ++j) terms[j] = (g[j] * xs[j]) / pivot;
       for (int64_t j = from; j < to; ++j) sum = sum + terms[j];
     };
-    add(gr, x.data() + R * B, i + 1, s.Rows(R));
+    add(gr, x + R * B, i + 1, s.Rows(R));
     // Past the columns the row reaches each term is (0·x) / pivot, a zero,
     // and adding a zero leaves the sum as it is (the sum is never −0).
-    for (int64_t J : s.below[R]) add(s.Row(R, J, i), x.data() + J * B, 0, std::min(s.Rows(J), s.ColumnsReached(J, r)));
-    x[r] = s.q[r] / pivot - sum;
+    for (int64_t J : s.below[R]) add(s.Row(R, J, i), x + J * B, 0, std::min(s.Rows(J), s.ColumnsReached(J, r)));
+    x[r] = q[r] / pivot - sum;
     if (FloatFaultRaised()) return r;
   }
   return -1;
+}
+
+// ------------------------------------------------- one case in plain order
+
+// "load case 2: ", when there is more than one case to tell apart.
+std::string CaseLabel(int64_t c, int64_t cases) {
+  return cases > 1 ? "load case " + std::to_string(c) + ": " : std::string();
+}
+
+[[noreturn]] void RaiseMatrixFault(const ModelStore& store, const MatrixFault& fault, const std::string& label) {
+  if (fault.i == fault.k) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    RaiseDivisionFault(fault.dividend, label + ZeroPivotDetail(store, fault.k + 1));
+  }
+  std::fesetexceptflag(&fault.flags, FE_ALL_EXCEPT);
+  RaiseFloatFault(label + EliminationDetail(fault.k + 1, fault.i + 1));
+}
+
+// One load vector q through the factorised matrix in the plain order: its
+// steps one after another, each row's load after the row's own step, up to
+// the matrix's fault if it has one, and then the back substitution into x.
+// Raises the first fault it meets, as the plain elimination of this vector
+// would; q and x have room for every block.
+void SolveCaseInOrder(const System& s, const ModelStore& store, double* q, double* x, const MatrixFault& fault,
+                      const std::string& label) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  bool turns = false;
+  // A −0 load of a row whose envelope begins at block K: what the
+  // zero-multiplier steps before block K made of it.
+  auto enterEnvelope = [&](int64_t I) {
+    for (int64_t r = I * B; r < I * B + s.Rows(I) && turns; ++r) {
+      if (q[r] == 0) q[r] = 0.0;
+    }
+  };
+  for (int64_t K = 0; K < s.Blocks(); ++K) {
+    if (s.G.FirstBlock(K) == K) enterEnvelope(K);
+    for (int64_t I : s.below[K]) {
+      if (s.G.FirstBlock(I) == K) enterEnvelope(I);
+    }
+    const double* D = s.G.BlockAt(K, K);
+    for (int64_t k = 0; k < s.Steps(K); ++k) {
+      const int64_t pivotRow = K * B + k;
+      if (fault.At(pivotRow, pivotRow)) RaiseMatrixFault(store, fault, label);
+      turns = turns || std::signbit(D[k * B + k]) != std::signbit(q[pivotRow]);
+      auto reduce = [&](int64_t I, int64_t i) {
+        const int64_t row = I * B + i;
+        if (fault.At(pivotRow, row)) RaiseMatrixFault(store, fault, label);
+        q[row] = q[row] - s.Row(I, K, i)[k] * q[pivotRow];
+        if (FloatFaultRaised()) RaiseFloatFault(label + EliminationDetail(pivotRow + 1, row + 1));
+      };
+      for (int64_t i = k + 1; i < s.Rows(K); ++i) reduce(K, i);
+      for (int64_t I : s.below[K]) {
+        for (int64_t i = 0; i < s.Rows(I); ++i) reduce(I, i);
+      }
+    }
+  }
+  if (fault.Found()) RaiseMatrixFault(store, fault, label);
+  const int64_t n = s.n;
+  // The last pivot is the one the elimination never divides by.
+  if (s.G(n, n) == 0) RaiseDivisionFault(q[n - 1], label + ZeroPivotDetail(store, n));
+  const int64_t faulty = SubstituteBack(s, q, x);
+  if (faulty >= 0) RaiseFloatFault(label + DisplacementDetail(faulty + 1));
+}
+
+// ------------------------------------------------ many cases at once
+
+// The cases in groups, each substituted back by one thread: a group's loads
+// and displacements are rows, one per equation with one column per case,
+// as wide as the group rounded up to the kernel's columns.
+struct CaseGroup {
+  int64_t first = 0, count = 0, width = 0;  // cases first … first + count − 1, from 0
+  // The loads as they are reduced and the displacements, a row per
+  // equation; and those of a lone case, one after another. Matrix takes its
+  // memory from the system already zero, without writing to it.
+  Matrix y, x, q1, x1;
+  std::vector<unsigned char> turns;  // per case: whether a −0 load turns +0 on entering an envelope
+  double* Y() { return &y[1]; }
+  double* X() { return &x[1]; }
+  const double* Y() const { return y.Row(1) + 1; }
+  const double* X() const { return x.Row(1) + 1; }
+
+  static constexpr int64_t Columns = 8;
+  // The most cases in a group: their sums stay in vector registers through
+  // each row of the back substitution.
+  static constexpr int64_t MaxCases = 32;
+  static double BytesFor(int64_t count, int64_t rows) {
+    const int64_t width = (count + Columns - 1) / Columns * Columns;
+    return (2.0 * rows * width + (count == 1 ? 2.0 * rows : 0.0)) * sizeof(double) + width;
+  }
+  void Shape(int64_t firstCase, int64_t cases, int64_t rows) {
+    first = firstCase;
+    count = cases;
+    width = (count + Columns - 1) / Columns * Columns;
+    y.Resize(rows, width);
+    x.Resize(rows, width);
+    turns.assign(static_cast<std::size_t>(width), 0);
+    if (count == 1) {
+      q1.Resize(rows, 1);
+      x1.Resize(rows, 1);
+    }
+  }
+};
+
+// The forward steps of the cases' loads, block by block as the matrix's:
+// pivot block K first within the diagonal block, where each load is final
+// before it is used, then on the blocks below through the kernel. Each load
+// still takes its products in increasing k, zeros included, so a −0 load
+// fares as in the plain order; the steps before a row's envelope, left
+// out, are made up for on entering it, case by case.
+LORVANA_VECTOR_CLONES void ReduceLoadsOfDiagonal(const System& s, CaseGroup& g, int64_t K) {
+  const int64_t W = g.width;
+  double* const Y = g.Y();
+  unsigned char* const turns = g.turns.data();
+  auto enterEnvelope = [&](int64_t I) {
+    for (int64_t r = I * B; r < I * B + s.Rows(I); ++r) {
+      double* yr = Y + r * W;
+      for (int64_t c = 0; c < W; ++c) yr[c] = yr[c] == 0 && turns[c] ? 0.0 : yr[c];
+    }
+  };
+  if (s.G.FirstBlock(K) == K) enterEnvelope(K);
+  for (int64_t I : s.below[K]) {
+    if (s.G.FirstBlock(I) == K) enterEnvelope(I);
+  }
+  const double* D = s.G.BlockAt(K, K);
+  double* YK = Y + K * B * W;
+  for (int64_t k = 0; k < s.Steps(K); ++k) {
+    const double* yk = YK + k * W;
+    const bool negativePivot = std::signbit(D[k * B + k]);
+    for (int64_t c = 0; c < W; ++c) turns[c] = turns[c] | (negativePivot != std::signbit(yk[c]));
+    for (int64_t i = k + 1; i < s.Rows(K); ++i) {
+      const double f = D[i * B + k];
+      double* yi = YK + i * W;
+      for (int64_t c = 0; c < W; ++c) yi[c] = yi[c] - f * yk[c];
+    }
+  }
+}
+
+// Every group's loads take the steps together, so that each block of
+// multipliers is read once.
+class LoadSteps final : public BlockSteps {
+ public:
+  LoadSteps(const System& s, std::vector<CaseGroup>& groups)
+      : s_(s), groups_(groups), subtract_(ChosenBlockProductKernel().loads) {}
+  bool Pivot(int64_t K) override {
+    for (CaseGroup& g : groups_) ReduceLoadsOfDiagonal(s_, g, K);
+    return true;
+  }
+  bool Below(int64_t K, int64_t I) override {
+    for (CaseGroup& g : groups_) {
+      subtract_(g.Y() + I * B * g.width, s_.G.BlockAt(I, K), g.Y() + K * B * g.width, s_.Steps(K), g.width, g.width);
+    }
+    return true;
+  }
+
+ private:
+  const System& s_;
+  std::vector<CaseGroup>& groups_;
+  SubtractLoadsProduct subtract_;
+};
+
+// The back substitution of every case of the group, Vectors × 8 lanes, the
+// cases and some padding: each displacement's terms in increasing column,
+// each divided by the pivot on its own, as for a single case. A lane of a vector operation
+// rounds as the scalar operation does.
+typedef double Lanes __attribute__((vector_size(64)));
+
+template <int Vectors>
+inline __attribute__((always_inline)) void SubstituteCases(const System& s, const double* Y, double* X, int64_t W) {
+  for (int64_t r = s.n - 1; r >= 0; --r) {
+    const int64_t R = r / B, i = r % B;
+    const double* gr = s.Row(R, R, i);
+    const Lanes pivot = Lanes{} + gr[i];
+    Lanes sum[Vectors];
+    for (int v = 0; v < Vectors; ++v) sum[v] = Lanes{};
+    auto add = [&](const double* g, int64_t firstRow, int64_t from, int64_t to) {
+      for (int64_t j = from; j < to; ++j) {
+        const Lanes gj = Lanes{} + g[j];
+        const double* xj = X + (firstRow + j) * W;
+        for (int v = 0; v < Vectors; ++v) {
+          Lanes xv;
+          std::memcpy(&xv, xj + 8 * v, sizeof xv);
+          sum[v] = sum[v] + (gj * xv) / pivot;
+        }
+      }
+    };
+    add(gr, R * B, i + 1, s.Rows(R));
+    for (int64_t J : s.below[R]) add(s.Row(R, J, i), J * B, 0, std::min(s.Rows(J), s.ColumnsReached(J, r)));
+    for (int v = 0; v < Vectors; ++v) {
+      Lanes yv;
+      std::memcpy(&yv, Y + r * W + 8 * v, sizeof yv);
+      const Lanes xv = yv / pivot - sum[v];
+      std::memcpy(X + r * W + 8 * v, &xv, sizeof xv);
+    }
+  }
+}
+
+LORVANA_VECTOR_CLONES void SubstituteBackCases(const System& s, CaseGroup& g) {
+  switch (g.width / 8) {
+    case 1: return SubstituteCases<1>(s, g.Y(), g.X(), g.width);
+    case 2: return SubstituteCases<2>(s, g.Y(), g.X(), g.width);
+    case 3: return SubstituteCases<3>(s, g.Y(), g.X(), g.width);
+    default: return SubstituteCases<4>(s, g.Y(), g.X(), g.width);
+  }
+}
+
+// The loads of the group's cases into its rows.
+void TakeLoads(const System& s, const Matrix& loads, CaseGroup& g) {
+  const int64_t W = g.width;
+  // Eight equations at a time: a cache line of each case's loads.
+  for (int64_t e0 = 0; e0 < s.n; e0 += 8) {
+    for (int64_t c = 0; c < g.count; ++c) {
+      const double* load = loads.Row(g.first + c + 1);
+      for (int64_t e = e0; e < std::min(e0 + 8, s.n); ++e) g.Y()[e * W + c] = load[e + 1];
+    }
+  }
+}
+
+// The back substitution of the group's reduced loads. A fault shows as a
+// displacement that is not finite.
+void SubstituteGroup(const System& s, CaseGroup& g) {
+  const int64_t W = g.width;
+  if (g.count == 1) {
+    for (int64_t e = 0; e < s.n; ++e) g.q1[e + 1] = g.Y()[e * W];
+    SubstituteBack(s, &g.q1[1], &g.x1[1]);
+    for (int64_t e = 0; e < s.n; ++e) g.X()[e * W] = g.x1[e + 1];
+  } else {
+    SubstituteBackCases(s, g);
+  }
+}
+
+// Runs the groups on the threads there are, each group on one thread.
+class SharedGroups {
+ public:
+  SharedGroups(const System& s, const Matrix& loads, std::vector<CaseGroup>& groups)
+      : s_(s), loads_(loads), groups_(groups) {
+    try {
+      threads_.reserve(groups.size() - 1);
+    } catch (const std::bad_alloc&) {
+      // No room to keep track of helpers: this thread works alone.
+    }
+  }
+
+  // Takes the loads in (backward false), or substitutes back.
+  void Run(bool backward) {
+    next_ = 0;
+    backward_ = backward;
+    StartHelpers(threads_, static_cast<unsigned>(threads_.capacity()), [this] { Work(); });
+    Work();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+  }
+
+ private:
+  void Work() {
+    ThreadEnvironment environment;
+    for (std::size_t g = next_++; g < groups_.size(); g = next_++) {
+      if (backward_) SubstituteGroup(s_, groups_[g]);
+      else TakeLoads(s_, loads_, groups_[g]);
+    }
+  }
+
+  const System& s_;
+  const Matrix& loads_;
+  std::vector<CaseGroup>& groups_;
+  std::vector<std::thread> threads_;
+  std::atomic<std::size_t> next_{0};
+  bool backward_ = false;
+};
+
+// From the group's rows into rows of `to`, one per case; true when every
+// value is finite. A fault leaves an infinity or a NaN in the displacement
+// of its row, and in every row the fault reaches: a load that is not finite
+// makes its own displacement so.
+bool CopyCases(const CaseGroup& g, const double* from, Matrix& to, int64_t n) {
+  bool finite = true;
+  for (int64_t e0 = 0; e0 < n; e0 += 8) {
+    for (int64_t c = 0; c < g.count; ++c) {
+      double* row = to.Row(g.first + c + 1);
+      for (int64_t e = e0; e < std::min(e0 + 8, n); ++e) {
+        row[e + 1] = from[e * g.width + c];
+        finite = finite && std::isfinite(row[e + 1]);
+      }
+    }
+  }
+  return finite;
+}
+
+// Checks that the store and the loads fit together.
+void CheckShapes(const ModelStore& store, int64_t loadLength) {
+  const int64_t n = EquationCount(store);
+  const Matrix& code = store.NodalRestraints;
+  if (store.GlobalStiffness.Order() != n || loadLength < n || code.Rows() * code.Cols() < n) {
+    throw std::logic_error("the solver: the stiffness matrix, loads or restraints do not fit the node count");
+  }
 }
 
 }  // namespace
@@ -527,65 +857,114 @@ std::string DisplacementDetail(int64_t r) {
          ") goes beyond the range of doubles: the structure is nearly a mechanism";
 }
 
-namespace {
-
-// The checks SolveDisplacements makes of the store, and the loads as they
-// come in, to start again from.
-std::vector<double> CheckedLoads(const ModelStore& store) {
+void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
   const int64_t n = EquationCount(store);
-  const Matrix& loads = store.NodalLoads;
-  const Matrix& code = store.NodalRestraints;
-  if (store.GlobalStiffness.Order() != n || loads.Rows() * loads.Cols() < n || code.Rows() * code.Cols() < n) {
-    throw std::logic_error("SolveDisplacements: the stiffness matrix, loads or restraints do not fit the node count");
+  const int64_t cases = loads.Rows();
+  if (n <= 0 || cases <= 0) {
+    displacements.Resize(cases, 0);
+    return;
   }
-  std::vector<double> copy(static_cast<std::size_t>(n));
-  for (int64_t e = 1; e <= n; ++e) copy[e - 1] = loads[e];
-  return copy;
-}
+  CheckShapes(store, loads.Cols());
 
-// From the eliminated system to the displacements in the store.
-void Finish(System& s, ModelStore& store) {
-  const int64_t n = s.n;
-  // The last pivot is the one the elimination never divides by.
-  if (store.GlobalStiffness(n, n) == 0) RaiseDivisionFault(s.q[n - 1], ZeroPivotDetail(store, n));
-  std::vector<double> x(static_cast<std::size_t>(s.Blocks() * B), 0.0);
-  const int64_t faulty = SubstituteBack(s, x);
-  if (faulty >= 0) RaiseFloatFault(DisplacementDetail(faulty + 1));
-  store.Displacements.Resize(n);
-  for (int64_t r = 1; r <= n; ++r) store.Displacements[r] = x[r - 1];
-}
-
-}  // namespace
-
-void SolveDisplacements(ModelStore& store) {
-  if (EquationCount(store) <= 0) return;
-  const std::vector<double> loads = CheckedLoads(store);
+  // Everything a run needs, the replay of a fault included, is asked for
+  // here, before the first step.
+  const int64_t rows = store.GlobalStiffness.Blocks() * B;
+  const int64_t threads = cases > 1 ? SolverThreads() : 1;
+  const int64_t groupCount =
+      std::max(std::min(cases, threads), (cases + CaseGroup::MaxCases - 1) / CaseGroup::MaxCases);
+  double bytes = static_cast<double>(cases) * static_cast<double>(n) * sizeof(double) + 2.0 * rows * sizeof(double);
+  for (int64_t g = 0; g < groupCount; ++g) {
+    bytes += CaseGroup::BytesFor((g + 1) * cases / groupCount - g * cases / groupCount, rows);
+  }
+  RequireMemoryForLoadCases(n, cases, bytes);
   FloatEnvironment environment;
   System s(store);
+  SharedElimination shared(s);
+  std::vector<CaseGroup> groups(static_cast<std::size_t>(groupCount));
+  for (int64_t g = 0; g < groupCount; ++g) {
+    const int64_t first = g * cases / groupCount;
+    groups[g].Shape(first, (g + 1) * cases / groupCount - first, rows);
+  }
+  SharedGroups sharedGroups(s, loads, groups);
+  std::vector<double> q(static_cast<std::size_t>(rows)), x(static_cast<std::size_t>(rows));
+  Matrix result;
+  result.Resize(cases, n);
+  auto replay = [&](int64_t c, const MatrixFault& fault) {
+    std::fill(q.begin(), q.end(), 0.0);
+    std::copy_n(loads.Row(c) + 1, n, q.begin());
+    SolveCaseInOrder(s, store, q.data(), x.data(), fault, CaseLabel(c, cases));
+  };
+
   ImposeSupports(s, store.NodalRestraints);
-  const int64_t faulty = EliminateBlocks(s, 0, s.Blocks());
+  MatrixFault fault;
+  MatrixSteps matrixSteps(s);
+  const int64_t faulty = StepBlocks(s, shared, matrixSteps, 0, s.Blocks());
   if (faulty >= 0) {
     // The same steps again up to the faulty block, then in the plain order,
-    // with the flags of the first attempt cleared.
+    // with the flags of the first attempt cleared; in the memory already
+    // held, so that the fault, not a want of memory, ends the run.
     std::feclearexcept(FE_ALL_EXCEPT);
-    AssembleStiffness(store);
-    std::copy(loads.begin(), loads.end(), s.q);
-    s.loadZeroTurns = false;
+    RefillStiffness(store);
     ImposeSupports(s, store.NodalRestraints);
-    EliminateBlocks(s, 0, faulty);
-    EliminateInOrder(s, store, faulty);
+    StepBlocks(s, shared, matrixSteps, 0, faulty);
+    fault = EliminateInOrder(s, faulty);
   }
-  Finish(s, store);
+  // A fault of the matrix, or a last pivot of zero, ends every case that
+  // meets no fault of its own before: the first case is the one to report.
+  if (fault.Found() || s.G(n, n) == 0) replay(1, fault);
+
+  sharedGroups.Run(false);
+  LoadSteps loadSteps(s, groups);
+  StepBlocks(s, shared, loadSteps, 0, s.Blocks());
+  sharedGroups.Run(true);
+  bool finite = true;
+  for (const CaseGroup& g : groups) finite = CopyCases(g, g.X(), result, n) && finite;
+  // Some case met a fault: the first, in the order of the cases, that
+  // meets one in the plain order is the one to report.
+  for (int64_t c = 1; c <= cases && !finite; ++c) {
+    const double* displacement = result.Row(c);
+    for (int64_t e = 1; e <= n; ++e) {
+      if (!std::isfinite(displacement[e])) {
+        replay(c, fault);
+        break;
+      }
+    }
+  }
+  for (const CaseGroup& g : groups) CopyCases(g, g.Y(), loads, n);
+  displacements = std::move(result);
+}
+
+void SolveDisplacements(ModelStore& store) {
+  const int64_t n = EquationCount(store);
+  if (n <= 0) return;
+  CheckShapes(store, store.NodalLoads.Rows() * store.NodalLoads.Cols());
+  Matrix loads, displacements;
+  loads.Resize(1, n);
+  for (int64_t e = 1; e <= n; ++e) loads[e] = IsFixed(store.NodalRestraints[e]) ? 0.0 : store.NodalLoads[e];
+  SolveLoadCases(store, loads, displacements);
+  store.Displacements.Resize(n);
+  for (int64_t e = 1; e <= n; ++e) {
+    store.NodalLoads[e] = loads[e];
+    store.Displacements[e] = displacements[e];
+  }
 }
 
 void SolveDisplacementsInOrder(ModelStore& store) {
-  if (EquationCount(store) <= 0) return;
-  CheckedLoads(store);
+  const int64_t n = EquationCount(store);
+  if (n <= 0) return;
+  CheckShapes(store, store.NodalLoads.Rows() * store.NodalLoads.Cols());
   FloatEnvironment environment;
   System s(store);
+  std::vector<double> q(static_cast<std::size_t>(s.Blocks() * B)), x(q.size());
+  for (int64_t e = 1; e <= n; ++e) q[e - 1] = IsFixed(store.NodalRestraints[e]) ? 0.0 : store.NodalLoads[e];
   ImposeSupports(s, store.NodalRestraints);
-  EliminateInOrder(s, store, 0);
-  Finish(s, store);
+  const MatrixFault fault = EliminateInOrder(s, 0);
+  SolveCaseInOrder(s, store, q.data(), x.data(), fault, "");
+  store.Displacements.Resize(n);
+  for (int64_t e = 1; e <= n; ++e) {
+    store.NodalLoads[e] = q[e - 1];
+    store.Displacements[e] = x[e - 1];
+  }
 }
 
 }  // namespace lorvana

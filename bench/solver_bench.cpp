@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -185,6 +186,56 @@ void BlockProduct(benchmark::State& state) {
   state.SetLabel(ChosenBlockProductKernel().name);
 }
 
+// One factorisation for many load cases: the solve stage of a floor of
+// 100 × 99 panels (30,300 equations, 303 to the half-band) with one load
+// case and with `cases`, timed in turn in each iteration, each from the
+// matrix as assembly leaves it. The counter `ratio` is the time of all the
+// cases over the time of one; `cpu_ratio` the same for the processor time
+// of all the threads, which a machine shared with other work leaves fairer.
+void LoadCases(benchmark::State& state) {
+  const int64_t cases = state.range(0);
+  ModelStore store = test::Loaded(test::FloorGrid(100, 99));
+  const int64_t n = EquationCount(store);
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> load(-20, 20);
+  Matrix one, all;
+  one.Resize(1, n);
+  all.Resize(cases, n);
+  for (int64_t c = 1; c <= cases; ++c) {
+    for (int64_t e = 1; e <= n; ++e) all(c, e) = IsFixed(store.NodalRestraints[e]) ? 0.0 : load(random);
+  }
+  for (int64_t e = 1; e <= n; ++e) one[e] = all[e];
+  double oneSeconds = 0, allSeconds = 0, oneCpu = 0, allCpu = 0;
+  auto processorTime = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+  };
+  auto timed = [&](const Matrix& loads, double& cpu) {
+    AssembleStiffness(store);
+    Matrix work = loads, displacements;
+    const double cpuStart = processorTime();
+    const auto start = std::chrono::steady_clock::now();
+    SolveLoadCases(store, work, displacements);
+    benchmark::DoNotOptimize(displacements[1]);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    cpu += processorTime() - cpuStart;
+    return elapsed.count();
+  };
+  for (auto _ : state) {
+    oneSeconds += timed(one, oneCpu);
+    const double seconds = timed(all, allCpu);
+    allSeconds += seconds;
+    state.SetIterationTime(seconds);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["equations"] = static_cast<double>(n);
+  state.counters["one_case_ms"] = 1000 * oneSeconds / iterations;
+  state.counters["all_cases_ms"] = 1000 * allSeconds / iterations;
+  state.counters["ratio"] = allSeconds / oneSeconds;
+  state.counters["cpu_ratio"] = allCpu / oneCpu;
+}
+
 // The plain solver takes every step of the dense elimination; the ratio of
 // the two at 20 × 20 is what the profile and the blocks save together.
 BENCHMARK(BlockProduct)->Threads(1)->Threads(2)->UseRealTime();
@@ -197,6 +248,7 @@ BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({45, 1})->Unit(bench
 BENCHMARK(OpenBlasDense)->Args({45, 1})->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({100, 0})->Args({150, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({300, 0})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(LoadCases)->Arg(50)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(CommandLine)->Args({45, 0})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CommandLine)->Args({300, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Report)->Args({300, 0})->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);

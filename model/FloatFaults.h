@@ -48,6 +48,15 @@ inline bool FloatFaultRaised() {
 #endif
 }
 
+// Lowers the flags that FloatFaultRaised reads, as cheaply.
+inline void ClearFloatFaults() {
+#if defined(__x86_64__) && defined(__SSE2_MATH__)
+  _mm_setcsr(_mm_getcsr() & ~static_cast<unsigned>(FE_ALL_EXCEPT));
+#else
+  std::feclearexcept(FE_ALL_EXCEPT);
+#endif
+}
+
 // Raises the error of the fault whose flag is up.
 [[noreturn]] void RaiseFloatFault(std::string detail);
 

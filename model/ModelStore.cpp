@@ -1,5 +1,7 @@
 #include "model/ModelStore.h"
 
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,14 @@ void Matrix::Resize(int64_t rows, int64_t cols) {
     // without writing to them.
     data_.reset(static_cast<double*>(std::calloc(count, sizeof(double))));
     if (!data_) throw std::bad_alloc();
+    // A large table in pages of 2 MB rather than 4 kB, as the stiffness
+    // matrix: a thousandth of the page faults as it is first written. Only
+    // a hint.
+    constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
+    const auto address = reinterpret_cast<std::uintptr_t>(data_.get());
+    const std::uintptr_t from = (address + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t to = (address + count * sizeof(double)) & ~(HugePage - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
   }
   rows_ = rows;
   cols_ = cols;
@@ -110,6 +120,13 @@ void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount
                        Size(stiffness) + " or more";
   if (files > 0) detail += ", the files asked for beside the report " + Size(files);
   TooLarge(files > 0 ? "its tables and the files asked for need" : "its tables need", bytes, room, detail);
+}
+
+void RequireMemoryForLoadCases(int64_t equations, int64_t cases, double bytes) {
+  const MemoryRoom room = MeasureMemoryRoom();
+  if (bytes <= UsableBytes(room)) return;
+  TooLarge("the displacements of its load cases need", bytes, room,
+           Counted(cases, "load case", "load cases") + " of " + std::to_string(equations) + " equations");
 }
 
 void LimitModelMemory(double bytes) { memoryLimit = bytes; }

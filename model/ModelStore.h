@@ -162,6 +162,9 @@ double OutputBytes(const OutputPlan& outputs, int64_t nodeCount, int64_t barCoun
 // report will take.
 void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount, const OutputPlan& outputs);
 void RequireMemoryForStiffness(const ModelStore& store, double bytes);
+// The same for the solution of `cases` load cases of `equations` each:
+// their displacements and the solver's working copies, `bytes` in all.
+void RequireMemoryForLoadCases(int64_t equations, int64_t cases, double bytes);
 
 // Lets a model take at most `bytes` of memory, even where the system has
 // more free; 0 lifts the limit (as at the start). A fuzz run sets one, so

@@ -78,6 +78,10 @@ void ProfileMatrix::Shape(int64_t order, const std::vector<int64_t>& first) {
   }
 }
 
+void ProfileMatrix::Clear() {
+  if (size_ > 0) std::memset(data_, 0, static_cast<std::size_t>(size_) * sizeof(double));
+}
+
 ProfileMatrix::ProfileMatrix(const ProfileMatrix& other) { *this = other; }
 
 ProfileMatrix& ProfileMatrix::operator=(const ProfileMatrix& other) {

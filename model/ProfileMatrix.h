@@ -39,6 +39,8 @@ class ProfileMatrix {
   // it is first used.
   void Shape(int64_t order, const std::vector<int64_t>& first);
   int64_t Order() const { return order_; }
+  // Sets every entry to 0, keeping the envelope and the memory.
+  void Clear();
 
   // Entry (r, c), indexed from 1; 0 outside the envelope.
   double operator()(int64_t r, int64_t c) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <random>
@@ -108,6 +109,122 @@ TEST(SolveDisplacements, GivesThePlainSolversBitsReportsAndFaults) {
   EXPECT_GT(count("Floating point overflow / the displacement"), 3);
 }
 
+// Several load vectors for one model: entries like the model's own loads
+// (zeros of both signs among them), on a fixed row a settlement now and
+// then; now and then a case of zeros alone, whose displacements are zeros
+// whose signs the −0 rules decide, and a case whose loads are so large that
+// its elimination leaves the range of doubles while the others' does not.
+Matrix RandomCases(std::mt19937& random, const ModelStore& store, int64_t cases) {
+  auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+  const int64_t n = EquationCount(store);
+  Matrix loads;
+  loads.Resize(cases, n);
+  const bool settlements = random() % 2 == 0;
+  for (int64_t c = 1; c <= cases; ++c) {
+    const int kind = static_cast<int>(random() % 8);  // 0: huge loads, 1: zeros of both signs only
+    const double sign = random() % 2 ? 1 : -1;
+    for (int64_t e = 1; e <= n; ++e) {
+      const double choices[] = {0.0, -0.0, uniform(-50, 50), uniform(-5, 5), -0.0};
+      double& load = loads(c, e);
+      if (IsFixed(store.NodalRestraints[e])) {
+        load = settlements && kind != 1 && random() % 3 == 0 ? uniform(-0.01, 0.01) : 0.0;
+      } else if (kind == 0 && e % 3 == 0) {
+        load = sign * std::pow(10.0, uniform(307.9, 308.25));
+      } else {
+        load = choices[random() % (kind == 1 ? 2 : 5)];
+      }
+    }
+  }
+  return loads;
+}
+
+struct CasesOutcome {
+  std::string fault, detail;  // of the first case to fail, named when there are several
+  int64_t faultyCase = 0;
+  Matrix displacements;
+};
+
+TEST(SolveLoadCases, EachCaseGetsThePlainBitsOfItsOwnLoadVector) {
+  std::mt19937 random(20261214);
+  std::map<std::string, int> seen;
+  const struct {
+    int models, maxPanels;
+  } sizes[] = {{300, 6}, {40, 14}, {4, 26}};
+  for (const auto& size : sizes) {
+    for (int trial = 0; trial < size.models; ++trial) {
+      const Model model = test::RandomGrillage(random, size.maxPanels);
+      ModelStore assembled = test::Loaded(model);
+      try {
+        AssembleStiffness(assembled);
+      } catch (const Exception&) {
+        continue;
+      }
+      const int64_t cases = 1 + static_cast<int64_t>(random() % 5);
+      const Matrix loads = RandomCases(random, assembled, cases);
+      SCOPED_TRACE(std::to_string(model.nodes.size()) + " nodes, " + std::to_string(cases) + " cases, model " +
+                   std::to_string(trial) + " of up to " + std::to_string(size.maxPanels) + " panels");
+
+      CasesOutcome fast;
+      {
+        ModelStore store = assembled;
+        Matrix reduced = loads;
+        try {
+          SolveLoadCases(store, reduced, fast.displacements);
+        } catch (const Exception& e) {
+          fast.fault = std::string(typeid(e).name()) + ": " + e.Message();
+          fast.detail = e.Detail();
+        }
+      }
+      // The plain elimination, one case after another, up to the first
+      // that fails.
+      CasesOutcome plain;
+      plain.displacements.Resize(cases, EquationCount(assembled));
+      for (int64_t c = 1; c <= cases && plain.fault.empty(); ++c) {
+        std::vector<double> q(static_cast<std::size_t>(loads.Cols()) + 1);
+        for (int64_t e = 1; e <= loads.Cols(); ++e) q[e] = loads(c, e);
+        try {
+          const std::vector<double> x = SolveLoadVectorDense(assembled, q);
+          for (int64_t e = 1; e <= loads.Cols(); ++e) plain.displacements(c, e) = x[e];
+        } catch (const Exception& e) {
+          plain.fault = std::string(typeid(e).name()) + ": " + e.Message();
+          plain.detail = (cases > 1 ? "load case " + std::to_string(c) + ": " : "") + e.Detail();
+          plain.faultyCase = c;
+        }
+      }
+      EXPECT_EQ(fast.fault, plain.fault);
+      EXPECT_EQ(fast.detail, plain.detail);
+      if (plain.fault.empty() && fast.fault.empty()) {
+        ASSERT_EQ(fast.displacements.Rows(), cases);
+        for (int64_t c = 1; c <= cases; ++c) {
+          for (int64_t e = 1; e <= loads.Cols(); ++e) {
+            const double a = fast.displacements(c, e), b = plain.displacements(c, e);
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "case " << c << ", equation " << e << ": " << a << ", " << b;
+          }
+        }
+      }
+      const bool zeroPivot = plain.detail.find("has no stiffness") != std::string::npos;
+      const std::string what = plain.detail.substr(plain.faultyCase > 0 && cases > 1 ? plain.detail.find(": ") + 2 : 0);
+      seen[plain.fault.empty() ? "solved" : plain.fault + " / " + (zeroPivot ? "zero pivot" : what.substr(0, 18))]++;
+      if (plain.faultyCase > 1) seen["a later case fails first"]++;
+      if (cases > 1 && plain.fault.empty()) seen["several cases solved"]++;
+    }
+  }
+  std::string kinds;
+  for (const auto& [kind, count] : seen) kinds += "\n  " + std::to_string(count) + "  " + kind;
+  SCOPED_TRACE("outcomes:" + kinds);
+  auto count = [&](const std::string& start) {
+    int total = 0;
+    for (const auto& [kind, n] : seen) total += kind.find(start) != std::string::npos ? n : 0;
+    return total;
+  };
+  EXPECT_GT(count("several cases solved"), 100);
+  EXPECT_GT(count("a later case fails first"), 5);
+  EXPECT_GT(count("Invalid floating point operation / zero pivot"), 5);
+  EXPECT_GT(count("Floating point division by zero / zero pivot"), 2);
+  EXPECT_GT(count("Floating point overflow / the elimination"), 5);
+  EXPECT_GT(count("Floating point overflow / the displacement"), 2);
+}
+
 TEST(SolveDisplacements, EveryKernelGivesThePlainBits) {
   // Blocks of every kind of number a matrix can hold, zeros and subnormals
   // among them, and envelopes that start before, inside and after the block.
@@ -144,6 +261,66 @@ TEST(SolveDisplacements, EveryKernelGivesThePlainBits) {
       std::vector<double> result = C;
       kernel.run(result.data(), A.data(), U.data(), steps, rowFirst.data(), columnFirst.data());
       EXPECT_EQ(std::memcmp(result.data(), expected.data(), B * B * sizeof(double)), 0);
+    }
+  }
+}
+
+TEST(SolveLoadCases, CasesBeyondTheMemoryFailBeforeAnyStep) {
+  ModelStore store = test::Loaded(test::FloorGrid(4, 4));
+  AssembleStiffness(store);
+  const ProfileMatrix assembled = store.GlobalStiffness;
+  const int64_t n = EquationCount(store);
+  Matrix loads, displacements;
+  loads.Resize(4000, n);  // their displacements alone take 2.4 MB
+  LimitModelMemory(1e6);
+  std::string message, detail;
+  try {
+    SolveLoadCases(store, loads, displacements);
+  } catch (const EModelError& e) {
+    message = e.Message();
+    detail = e.Detail();
+  }
+  LimitModelMemory(0);
+  const std::string expected =
+      "The model is too large for this computer's memory: the displacements of its load cases need 0.0";
+  EXPECT_EQ(message.substr(0, expected.size()), expected);
+  EXPECT_EQ(detail, "4000 load cases of 75 equations");
+  for (int64_t r = 1; r <= n; ++r) {
+    for (int64_t c = 1; c <= n; ++c) ASSERT_EQ(store.GlobalStiffness(r, c), assembled(r, c));
+  }
+}
+
+TEST(SolveLoadCases, EveryKernelGivesThePlainBitsOfTheLoads) {
+  // Loads of every kind, zeros of both signs among them, against multipliers
+  // that may be zeros of either sign; every product counts.
+  constexpr int64_t B = ProfileMatrix::Block;
+  std::mt19937 random(11);
+  auto pick = [&]() {
+    const double choices[] = {0.0, -0.0, 1.0, -3.5, 1e-310, 7e300};
+    if (random() % 3) return std::uniform_real_distribution<double>(-1e3, 1e3)(random);
+    return choices[random() % 6];
+  };
+  for (int trial = 0; trial < 30; ++trial) {
+    const int64_t width = 8 * (1 + static_cast<int64_t>(random() % 6));
+    const int64_t stride = width + 8 * static_cast<int64_t>(random() % 2);
+    const int64_t steps = 1 + static_cast<int64_t>(random() % B);
+    std::vector<double> C(B * stride), A(B * B), U(B * stride);
+    for (double& x : C) x = pick();
+    for (double& x : A) x = pick();
+    for (double& x : U) x = pick();
+    std::vector<double> expected = C;
+    for (int64_t i = 0; i < B; ++i) {
+      for (int64_t c = 0; c < width; ++c) {
+        for (int64_t k = 0; k < steps; ++k) {
+          expected[i * stride + c] = expected[i * stride + c] - A[i * B + k] * U[k * stride + c];
+        }
+      }
+    }
+    for (const BlockProductKernel& kernel : BlockProductKernels()) {
+      SCOPED_TRACE(std::string(kernel.name) + ", trial " + std::to_string(trial));
+      std::vector<double> result = C;
+      kernel.loads(result.data(), A.data(), U.data(), steps, width, stride);
+      EXPECT_EQ(std::memcmp(result.data(), expected.data(), result.size() * sizeof(double)), 0);
     }
   }
 }

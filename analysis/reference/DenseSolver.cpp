@@ -8,23 +8,21 @@
 
 namespace lorvana {
 
-void SolveDisplacementsDense(ModelStore& store) {
+std::vector<double> SolveLoadVectorDense(const ModelStore& store, std::vector<double>& q) {
   const int64_t n = EquationCount(store);
-  if (n <= 0) return;
+  if (n <= 0) return std::vector<double>(1);
   FloatEnvironment environment;
   std::vector<double> matrix(static_cast<std::size_t>(n * n));
   auto G = [&](int64_t r, int64_t c) -> double& { return matrix[(r - 1) * n + (c - 1)]; };
   for (int64_t r = 1; r <= n; ++r) {
     for (int64_t c = 1; c <= n; ++c) G(r, c) = store.GlobalStiffness(r, c);
   }
-  Matrix& q = store.NodalLoads;
   const Matrix& code = store.NodalRestraints;
 
   for (int64_t r = 1; r <= n; ++r) {
     if (code[r] != 0.0) continue;
     for (int64_t c = 1; c <= n; ++c) G(r, c) = 0.0;
     G(r, r) = 1.0;
-    q[r] = 0.0;
   }
 
   for (int64_t k = 1; k <= n - 1; ++k) {
@@ -49,8 +47,20 @@ void SolveDisplacementsDense(ModelStore& store) {
     if (FloatFaultRaised()) RaiseFloatFault(DisplacementDetail(r));
   }
 
+  return x;
+}
+
+void SolveDisplacementsDense(ModelStore& store) {
+  const int64_t n = EquationCount(store);
+  if (n <= 0) return;
+  std::vector<double> q(static_cast<std::size_t>(n) + 1);
+  for (int64_t r = 1; r <= n; ++r) q[r] = store.NodalRestraints[r] != 0.0 ? store.NodalLoads[r] : 0.0;
+  const std::vector<double> x = SolveLoadVectorDense(store, q);
   store.Displacements.Resize(n);
-  for (int64_t r = 1; r <= n; ++r) store.Displacements[r] = x[r];
+  for (int64_t r = 1; r <= n; ++r) {
+    store.NodalLoads[r] = q[r];
+    store.Displacements[r] = x[r];
+  }
 }
 
 }  // namespace lorvana
