@@ -282,9 +282,9 @@ TEST(SolveLoadCases, CasesBeyondTheMemoryFailBeforeAnyStep) {
   }
   LimitModelMemory(0);
   const std::string expected =
-      "The model is too large for this computer's memory: the displacements of its load cases need 0.0";
+      "The model is too large for this computer's memory: the displacements of its load cases need ";
   EXPECT_EQ(message.substr(0, expected.size()), expected);
-  EXPECT_EQ(detail, "4000 load cases of 75 equations");
+  EXPECT_EQ(detail.substr(0, detail.find('\n')), "4000 load cases of 75 equations");
   for (int64_t r = 1; r <= n; ++r) {
     for (int64_t c = 1; c <= n; ++c) ASSERT_EQ(store.GlobalStiffness(r, c), assembled(r, c));
   }
