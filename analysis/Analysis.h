@@ -23,6 +23,17 @@ void SolveDisplacements(ModelStore& store);
 // on GlobalStiffness as it finds it.
 void SolveDisplacementsInOrder(ModelStore& store);
 
+// Solves GlobalStiffness · x = q for several load vectors at once: `loads` is
+// cases × equations, row c the equation view of case c's loads. The entry of a
+// fixed degree of freedom is taken as its prescribed displacement (the caller
+// writes 0 there, or a support's settlement). Imposes the supports from
+// NodalRestraints, factorises the matrix once, and stores in `displacements`
+// (cases × equations) each case's x with the bits that the plain elimination
+// gives for that case's own load vector. `loads` is overwritten. A fault ends
+// the run as the plain elimination of the first case to meet it would; with
+// more than one case, the detail names the case ("load case 2").
+void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements);
+
 // Stores in EndForces the six local end forces of every bar.
 void ComputeEndForces(ModelStore& store);
 
@@ -31,5 +42,16 @@ void ComputeEndForces(ModelStore& store);
 // the reactions. Reads the loads from AppliedLoads, which RunAnalysis fills
 // before the solver reduces NodalLoads. The report does not use them.
 void ComputeReactions(ModelStore& store);
+
+// The load cases of the model file's extension, after AssembleStiffness:
+// refuses a release that leaves a bar or a node without stiffness, naming
+// it; forms each case's load vector (its nodal loads, the equivalent loads
+// of its loads along bars, its settlements); solves all cases with one
+// factorisation; and stores each case's displacements, end forces (with the
+// fixed-end forces of its loads along bars), reactions (springs included)
+// and equilibrium in CaseResults, each combination's in CombinationResults,
+// in the order the combination lists its cases, and case 1's in the store's
+// own result tables.
+void AnalyseLoadCases(ModelStore& store);
 
 }  // namespace lorvana

@@ -1,0 +1,7 @@
+#include "analysis/Analysis.h"
+
+namespace lorvana {
+
+void AnalyseLoadCases(ModelStore&) {}
+
+}  // namespace lorvana
