@@ -6,7 +6,8 @@
 namespace lorvana {
 
 // Shapes GlobalStiffness to the envelope the bars give it, every entry 0,
-// and adds into it every bar's stiffness turned to global axes.
+// and adds into it every bar's stiffness turned to global axes (with its
+// modifiers and releases, when the model file has them), then the springs.
 void AssembleStiffness(ModelStore& store);
 
 // Fixes the degrees of freedom whose restraint code is 0, solves

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "analysis/Analysis.h"
+#include "analysis/BarLoads.h"
 #include "analysis/BarMatrices.h"
 #include "model/FloatFaults.h"
 
@@ -56,7 +57,7 @@ void AssembleStiffness(ModelStore& store) {
     for (int r = 1; r <= 6; ++r) {
       for (int c = 1; c <= 6; ++c) Tt[c][r] = T[r][c];
     }
-    BuildLocalStiffness(store, b, k);
+    BuildBarStiffness(store, b, k);
     // The bar's stiffness in global axes, Tt·k·T, formed as two explicit
     // products without using its symmetry.
     Multiply(Tt, k, M);
@@ -79,6 +80,14 @@ void AssembleStiffness(ModelStore& store) {
                       "): its stiffness in global axes, or the sum it is added to, is beyond the range of doubles");
     }
   }
+
+  // A spring stiffens only its own degree of freedom.
+  if (!store.Extension.HasSprings) return;
+  const Matrix& springs = store.Extension.Springs;
+  for (int64_t e = 1; e <= n; ++e) {
+    if (springs[e] != 0) G.At(e, e) = G.At(e, e) + springs[e];
+  }
+  if (FloatFaultRaised()) RaiseFloatFault("a spring's stiffness added to a node's is beyond the range of doubles");
 }
 
 }  // namespace lorvana

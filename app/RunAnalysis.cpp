@@ -13,9 +13,15 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
   try {
     ReadModel(store, inputName);
     store.AppliedLoads = store.NodalLoads;
+    store.CaseResults.Resize(0);
+    store.CombinationResults.Resize(0);
     AssembleStiffness(store);
-    SolveDisplacements(store);
-    ComputeEndForces(store);
+    if (store.Extension.Present) {
+      AnalyseLoadCases(store);
+    } else {
+      SolveDisplacements(store);
+      ComputeEndForces(store);
+    }
     WriteDisplacementReport(store, outputName);
     WriteEndForceReport(store, outputName);
   } catch (const std::bad_alloc&) {
