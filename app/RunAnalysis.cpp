@@ -18,12 +18,13 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
     AssembleStiffness(store);
     if (store.Extension.Present) {
       AnalyseLoadCases(store);
+      WriteLoadCaseReport(store, outputName);
     } else {
       SolveDisplacements(store);
       ComputeEndForces(store);
+      WriteDisplacementReport(store, outputName);
+      WriteEndForceReport(store, outputName);
     }
-    WriteDisplacementReport(store, outputName);
-    WriteEndForceReport(store, outputName);
   } catch (const std::bad_alloc&) {
     // The reader refuses models too large for memory; this is what is left
     // when memory runs out anyway, shown like any other failure.
