@@ -103,7 +103,7 @@ void CheckReleasedNodes(const ModelStore& store) {
       }
     }
     if (!rotationHeld) {
-      std::string about = "in its rotations about X and Y";
+      std::string about = "about X and about Y";
       if (along[0] != 0 || along[1] != 0) {
         // Free about the direction across the one held.
         const double ax = -along[1], ay = along[0];
