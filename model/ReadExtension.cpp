@@ -603,13 +603,14 @@ class ExtensionReader {
   std::size_t pendingLine_ = 0;
 };
 
+// A line whose first token is *LORVANA and second 1. Any other line, one
+// with another version among them, is a note, as every line after block 7
+// is in a file without the extension.
 bool StartsExtension(const std::string& fileName, const Line& line) {
-  if (line.tokens.empty() || Upper(line.tokens[0]) != "*LORVANA") return false;
+  if (line.tokens.size() < 2 || Upper(line.tokens[0]) != "*LORVANA" || line.tokens[1] != "1") return false;
   Statement s(fileName, line);
-  s.Take("*LORVANA");
-  const std::string token = s.Coming();
-  const int32_t version = s.Integer("the version of the format, 1");
-  if (version != 1) s.Refuse(token, "this program reads version 1 of the extension, not version " + token);
+  s.Skip();
+  s.Skip();
   s.End();
   return true;
 }
