@@ -66,13 +66,29 @@ struct Extremes {
   double displacementZ = 0;  // signed
   int32_t displacementNode = 0;
   double moment = 0;         // signed, sagging positive
-  int32_t momentBar = 0, momentNode = 0;
+  int32_t momentBar = 0, momentNode = 0;  // momentNode 0 inside the bar, at momentPosition
+  double momentPosition = 0; // from the bar's start node
   double torsion = 0;        // the end force at the start node
   int32_t torsionBar = 0;
   double reactionZ = 0;
   int32_t reactionNode = 0;
 };
+// Inside a bar with loads along it too, at its stations.
 Extremes FindExtremes(const ModelStore& store, const ResultView& r);
+
+// " at node 5", or " at 2.5 from node 4" inside a bar: where the largest
+// moment is.
+std::string MomentPlace(const ModelStore& store, const Extremes& e);
+
+// The bending moment along a bar, sagging positive, from its start end
+// forces (moment M1, shear V1) and the loads on it, each with its factor.
+// Stations (position, moment) in order along the bar.
+std::vector<std::pair<double, double>> MomentAlong(double M1, double V1, double L,
+                                                  const std::vector<std::pair<const BarLoad*, double>>& loads,
+                                                  int32_t divisions);
+// MomentAlong for every bar of `r` with loads along it (entry b, from 1;
+// empty for a bar without loads).
+std::vector<std::vector<std::pair<double, double>>> MomentsAlong(const ModelStore& store, const ResultView& r);
 
 // Whether node n has at least one fixed degree of freedom.
 bool IsSupported(const ModelStore& store, int32_t n);

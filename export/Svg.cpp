@@ -265,53 +265,6 @@ DrawnBar Drawn(const Plan& plan, const ModelStore& store, int32_t b) {
   return d;
 }
 
-// The bending moment along a bar, sagging positive, from its start end
-// forces (moment M1, shear V1) and the loads on it, each with its factor:
-// M(x) = M1 + V1·x + ∫₀ˣ(x−s)q(s)ds + Σ P(x−a) + Σ M0 over the
-// concentrated loads before x. Stations at `divisions` equal parts and on
-// both sides of every concentrated load, in order along the bar.
-std::vector<std::pair<double, double>> MomentAlong(double M1, double V1, double L,
-                                                  const std::vector<std::pair<const BarLoad*, double>>& loads,
-                                                  int32_t divisions) {
-  std::vector<std::pair<double, bool>> at;  // position, and whether loads at it count
-  for (int32_t k = 0; k <= divisions; ++k) at.emplace_back(L * k / divisions, true);
-  for (const auto& [load, factor] : loads) {
-    if (load->Kind == BarLoadKind::Point || load->Kind == BarLoadKind::Moment) at.emplace_back(load->From, false);
-  }
-  std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) {
-    return a.first < b.first || (a.first == b.first && !a.second && b.second);
-  });
-  std::vector<std::pair<double, double>> curve;
-  for (const auto& [x, including] : at) {
-    double m = M1 + V1 * x;
-    for (const auto& [load, factor] : loads) {
-      const double a = load->From, b = load->To;
-      switch (load->Kind) {
-        case BarLoadKind::Uniform:
-        case BarLoadKind::Linear: {
-          // ∫ over [a, min(x, b)] of (x − s)(q1 + k(s − a)) ds, with t = s − a.
-          const double w = std::min(x, b) - a;
-          if (w <= 0) break;
-          const double q1 = load->Value1 * factor, k = b > a ? (load->Value2 - load->Value1) * factor / (b - a) : 0;
-          const double X = x - a;
-          m += q1 * (X * w - w * w / 2) + k * (X * w * w / 2 - w * w * w / 3);
-          break;
-        }
-        case BarLoadKind::Point:
-          if (a < x || (including && a == x)) m += load->Value1 * factor * (x - a);
-          break;
-        case BarLoadKind::Moment:
-          if (a < x || (including && a == x)) m += load->Value1 * factor;
-          break;
-        default:
-          break;
-      }
-    }
-    curve.emplace_back(x, m);
-  }
-  return curve;
-}
-
 // "[5]": bar numbers are bracketed to tell them from node numbers.
 std::string BarLabel(int32_t b) {
   std::string text = "[";
@@ -364,22 +317,10 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
 
   // Bars, coloured from one end's displacement to the other's, and their
   // moment diagrams.
-  // A bar with loads along it has a curved diagram, drawn through stations.
-  std::vector<std::vector<std::pair<double, double>>> curves(static_cast<std::size_t>(std::max(store.BarCount, 0)) + 1);
-  double largestMoment = std::fabs(extremes.moment);
-  {
-    std::vector<std::vector<std::pair<const BarLoad*, double>>> onBar(curves.size());
-    for (const auto& entry : r.BarLoads) onBar[static_cast<std::size_t>(entry.first->Bar)].push_back(entry);
-    for (int32_t b = 1; b <= store.BarCount; ++b) {
-      const auto& loadsOnBar = onBar[static_cast<std::size_t>(b)];
-      if (loadsOnBar.empty()) continue;
-      curves[static_cast<std::size_t>(b)] =
-          MomentAlong(MomentAtStart(r, b), r.EndForce(b, 3), store.BarRecord[b].Length, loadsOnBar, store.Extension.Stations);
-      for (const auto& [x, m] : curves[static_cast<std::size_t>(b)]) {
-        if (std::isfinite(m)) largestMoment = std::max(largestMoment, std::fabs(m));
-      }
-    }
-  }
+  // A bar with loads along it has a curved diagram, drawn through stations;
+  // the extremes count them already.
+  const std::vector<std::vector<std::pair<double, double>>> curves = MomentsAlong(store, r);
+  const double largestMoment = std::fabs(extremes.moment);
   const double momentScale = largestMoment > 0 ? plan.MomentDepth() / largestMoment : 0;
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
@@ -525,8 +466,25 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
     const double depth = m * momentScale + (m > 0 ? 1 : -1) * 0.8 * font;
     labels.Place(x1 + ux * along + nx * depth, y1 + uy * along + ny * depth, Short(m), font * 0.9, "moment-value");
   };
+  // The largest moment inside a loaded bar, away from its ends.
+  auto placeInside = [&](int32_t b) {
+    const auto& curve = curves[static_cast<std::size_t>(b)];
+    double best = 0, at = 0;
+    for (const auto& [x, m] : curve) {
+      if (x > 0 && x < store.BarRecord[b].Length && std::fabs(m) > std::fabs(best)) best = m, at = x;
+    }
+    if (best == 0) return;
+    const auto [x1, y1, x2, y2, length, ux, uy, nx, ny] = Drawn(plan, store, b);
+    const double along = store.BarRecord[b].Length > 0 ? at / store.BarRecord[b].Length * length : 0;
+    const double depth = best * momentScale + (best > 0 ? 1 : -1) * 0.8 * font;
+    labels.Place(x1 + ux * along + nx * depth, y1 + uy * along + ny * depth, Short(best), font * 0.9, "moment-value");
+  };
   if (extremes.momentBar > 0) {
-    placeMoment(extremes.momentBar, extremes.momentNode == store.BarStartNode[extremes.momentBar] ? 0 : 1);
+    if (extremes.momentNode > 0) {
+      placeMoment(extremes.momentBar, extremes.momentNode == store.BarStartNode[extremes.momentBar] ? 0 : 1);
+    } else {
+      placeInside(extremes.momentBar);
+    }
   }
   if (extremes.displacementNode > 0) {
     const int32_t n = extremes.displacementNode;
@@ -576,12 +534,13 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
     for (int32_t b = 1; b <= store.BarCount; ++b) {
       placeMoment(b, 0);
       placeMoment(b, 1);
+      placeInside(b);
     }
   }
 
   // The panel: title block and legends.
   const double planHeight = plan.Height();
-  const double height = std::max(planHeight, PanelHeight);
+  double height = std::max(planHeight, PanelHeight);
   std::string panel;
   double row = 40;
   auto say = [&](const std::string& text, double size = PanelFont, const char* weight = "normal") {
@@ -602,7 +561,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
   say("Largest displacement along Z:", PanelFont, "bold");
   say("  " + Short(extremes.displacementZ) + at(extremes.displacementNode));
   say("Largest bending moment (sagging +):", PanelFont, "bold");
-  say("  " + Short(extremes.moment) + in(extremes.momentBar) + at(extremes.momentNode));
+  say("  " + Short(extremes.moment) + in(extremes.momentBar) + MomentPlace(store, extremes));
   say("Largest torsional moment:", PanelFont, "bold");
   say("  " + Short(extremes.torsion) + in(extremes.torsionBar));
   say("Largest reaction along Z:", PanelFont, "bold");
@@ -672,6 +631,10 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
            "\" dy=\"0.35em\" font-size=\"12\">X</text><text x=\"" + Pixels(ax) + "\" y=\"" + Pixels(ay - 38) +
            "\" text-anchor=\"middle\" font-size=\"12\">Y</text>\n";
 
+  // The lines of a load case or combination may take the panel past the
+  // usual height.
+  if (!r.Title.empty()) height = std::max(height, row + 10);
+
   std::string svg;
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Pixels(CanvasWidth) + "\" height=\"" + Pixels(height) +
@@ -679,20 +642,22 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
   svg += "<title>Lorvana: " + XmlText(modelName) + "</title>\n";
   svg += "<style>\n"
          ".moment{fill:#e8a33c;fill-opacity:0.45;stroke:#9a6212;stroke-width:0.8}\n"
-         ".bar-load{fill:#b00;fill-opacity:0.18;stroke:#b00;stroke-width:0.8}\n"
-         ".torque-load{fill:#60b;fill-opacity:0.15;stroke:#60b;stroke-width:0.8;stroke-dasharray:3 2}\n"
          "text{fill:#000}\n"
          "#labels text{text-anchor:middle;paint-order:stroke;stroke:#fff;stroke-width:2.5px;stroke-linejoin:round}\n"
          "#labels .load{fill:#b00}\n"
          "#labels .bar-number{fill:#333}\n"
-         "#labels .moment-value{fill:#7a4a00}\n"
-         "</style>\n";
+         "#labels .moment-value{fill:#7a4a00}\n";
+  if (!r.BarLoads.empty()) {
+    svg += ".bar-load{fill:#b00;fill-opacity:0.18;stroke:#b00;stroke-width:0.8}\n"
+           ".torque-load{fill:#60b;fill-opacity:0.15;stroke:#60b;stroke-width:0.8;stroke-dasharray:3 2}\n";
+  }
+  svg += "</style>\n";
   svg += "<defs>\n" + defs + "</defs>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   svg += "<g id=\"diagrams\">\n" + diagrams + "</g>\n";
   svg += "<g id=\"bars\" stroke-linecap=\"round\">\n" + bars + "</g>\n";
   svg += "<g id=\"supports\">\n" + supports + "</g>\n";
-  svg += "<g id=\"bar-loads\">\n" + barLoads + "</g>\n";
+  if (!r.BarLoads.empty()) svg += "<g id=\"bar-loads\">\n" + barLoads + "</g>\n";
   svg += "<g id=\"loads\">\n" + loads + "</g>\n";
   svg += "<g id=\"nodes\">\n" + nodes + "</g>\n";
   svg += "<g id=\"labels\">\n" + labels.svg + "</g>\n";
