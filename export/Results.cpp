@@ -119,11 +119,15 @@ std::vector<std::pair<double, double>> MomentAlong(double M1, double V1, double 
   std::vector<std::pair<double, bool>> at;  // position, and whether loads at it count
   for (int32_t k = 0; k <= divisions; ++k) at.emplace_back(L * k / divisions, true);
   for (const auto& [load, factor] : loads) {
-    if (load->Kind == BarLoadKind::Point || load->Kind == BarLoadKind::Moment) at.emplace_back(load->From, false);
+    if (load->Kind == BarLoadKind::Point || load->Kind == BarLoadKind::Moment) {
+      at.emplace_back(load->From, false);
+      at.emplace_back(load->From, true);
+    }
   }
   std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) {
     return a.first < b.first || (a.first == b.first && !a.second && b.second);
   });
+  at.erase(std::unique(at.begin(), at.end()), at.end());
   std::vector<std::pair<double, double>> curve;
   for (std::size_t k = 0; k < at.size(); ++k) {
     const auto [x, including] = at[k];
