@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sys/stat.h>
 
+#include "analysis/BarStations.h"
 #include "export/Export.h"
 #include "model/Errors.h"
 #include "model/Files.h"
@@ -52,6 +53,8 @@ ResultView ResultsOf(const ModelStore& store, const ResultChoice& choice) {
   r.AppliedLoads = &from.AppliedLoads;
   r.Equilibrium = &from.Equilibrium;
   r.Title = ResultTitle(store, choice);
+  r.Choice = choice;
+  r.AlongBars = true;
   if (isCase) {
     for (const BarLoad& load : store.Extension.Cases[choice.number].BarLoads) r.BarLoads.emplace_back(&load, 1.0);
   } else {
@@ -62,102 +65,30 @@ ResultView ResultsOf(const ModelStore& store, const ResultChoice& choice) {
   return r;
 }
 
-// The bending moment along a bar, sagging positive, from its start end
-// forces (moment M1, shear V1) and the loads on it, each with its factor:
-// M(x) = M1 + V1·x + ∫₀ˣ(x−s)q(s)ds + Σ P(x−a) + Σ M0, and its slope, the
-// shear V(x) = V1 + ∫₀ˣq(s)ds + Σ P, over the concentrated loads before x
-// (at x too, `including` them). Stations at `divisions` equal parts, on
-// both sides of every concentrated load, and where V changes sign between
-// two of them (the moment's extremes).
-std::vector<std::pair<double, double>> MomentAlong(double M1, double V1, double L,
-                                                  const std::vector<std::pair<const BarLoad*, double>>& loads,
-                                                  int32_t divisions) {
-  auto moment = [&](double x, bool including) {
-    double m = M1 + V1 * x;
-    for (const auto& [load, factor] : loads) {
-      const double a = load->From, b = load->To;
-      const bool passed = a < x || (including && a == x);
-      switch (load->Kind) {
-        case BarLoadKind::Uniform:
-        case BarLoadKind::Linear: {
-          // ∫ over [a, min(x, b)] of (x − s)(q1 + k(s − a)) ds, with t = s − a.
-          const double w = std::min(x, b) - a;
-          if (w <= 0) break;
-          const double q1 = load->Value1 * factor, k = b > a ? (load->Value2 - load->Value1) * factor / (b - a) : 0;
-          const double X = x - a;
-          m += q1 * (X * w - w * w / 2) + k * (X * w * w / 2 - w * w * w / 3);
-          break;
-        }
-        case BarLoadKind::Point:
-          if (passed) m += load->Value1 * factor * (x - a);
-          break;
-        case BarLoadKind::Moment:
-          if (passed) m += load->Value1 * factor;
-          break;
-        default:
-          break;
-      }
-    }
-    return m;
-  };
-  auto shear = [&](double x, bool including) {
-    double v = V1;
-    for (const auto& [load, factor] : loads) {
-      const double a = load->From, b = load->To;
-      if (load->Kind == BarLoadKind::Uniform || load->Kind == BarLoadKind::Linear) {
-        const double w = std::min(x, b) - a;
-        if (w <= 0) continue;
-        const double q1 = load->Value1 * factor, k = b > a ? (load->Value2 - load->Value1) * factor / (b - a) : 0;
-        v += q1 * w + k * w * w / 2;
-      } else if (load->Kind == BarLoadKind::Point && (a < x || (including && a == x))) {
-        v += load->Value1 * factor;
-      }
-    }
-    return v;
-  };
-
-  std::vector<std::pair<double, bool>> at;  // position, and whether loads at it count
-  for (int32_t k = 0; k <= divisions; ++k) at.emplace_back(L * k / divisions, true);
-  for (const auto& [load, factor] : loads) {
-    if (load->Kind == BarLoadKind::Point || load->Kind == BarLoadKind::Moment) {
-      at.emplace_back(load->From, false);
-      at.emplace_back(load->From, true);
-    }
-  }
-  std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) {
-    return a.first < b.first || (a.first == b.first && !a.second && b.second);
-  });
-  at.erase(std::unique(at.begin(), at.end()), at.end());
-  std::vector<std::pair<double, double>> curve;
-  for (std::size_t k = 0; k < at.size(); ++k) {
-    const auto [x, including] = at[k];
-    curve.emplace_back(x, moment(x, including));
-    if (k + 1 == at.size() || !(at[k + 1].first > x)) continue;
-    // No concentrated load lies between two stations, so V is continuous
-    // there; halving the interval finds its root to the last bits.
-    double lo = x, hi = at[k + 1].first;
-    const double vLo = shear(lo, true), vHi = shear(hi, false);
-    if (!((vLo < 0 && vHi > 0) || (vLo > 0 && vHi < 0))) continue;
-    for (int step = 0; step < 60; ++step) {
-      const double mid = lo + (hi - lo) / 2;
-      if (!(mid > lo && mid < hi)) break;
-      ((shear(mid, false) < 0) == (vLo < 0) ? lo : hi) = mid;
-    }
-    const double root = lo + (hi - lo) / 2;
-    curve.emplace_back(root, moment(root, false));
-  }
-  return curve;
-}
-
 std::vector<std::vector<std::pair<double, double>>> MomentsAlong(const ModelStore& store, const ResultView& r) {
   std::vector<std::vector<std::pair<double, double>>> curves(static_cast<std::size_t>(std::max(store.BarCount, 0)) + 1);
-  std::vector<std::vector<std::pair<const BarLoad*, double>>> onBar(curves.size());
-  for (const auto& entry : r.BarLoads) onBar[static_cast<std::size_t>(entry.first->Bar)].push_back(entry);
+  if (!r.AlongBars) return curves;
+  std::vector<bool> loaded(curves.size(), false);
+  for (const auto& entry : r.BarLoads) loaded[static_cast<std::size_t>(entry.first->Bar)] = true;
+  const bool isCase = r.Choice.kind == ResultChoice::Kind::Case;
   for (int32_t b = 1; b <= store.BarCount; ++b) {
-    const auto& loads = onBar[static_cast<std::size_t>(b)];
-    if (loads.empty()) continue;
-    curves[static_cast<std::size_t>(b)] =
-        MomentAlong(MomentAtStart(r, b), r.EndForce(b, 3), store.BarRecord[b].Length, loads, store.Extension.Stations);
+    if (!loaded[static_cast<std::size_t>(b)]) continue;
+    const std::vector<BarStation> stations =
+        isCase ? CaseStations(store, r.Choice.number, b) : CombinationStations(store, r.Choice.number, b);
+    std::vector<std::pair<double, double>>& curve = curves[static_cast<std::size_t>(b)];
+    for (std::size_t k = 0; k < stations.size(); ++k) {
+      const BarStation& s = stations[k];
+      curve.emplace_back(s.x, s.moment);
+      if (k + 1 == stations.size()) continue;
+      // Where the shear changes sign between two stations the moment has
+      // an extreme. The shear taken as linear between them puts it, and
+      // the moment there, exactly under a uniform load and close to it
+      // under a linear one.
+      const BarStation& t = stations[k + 1];
+      if (!(t.x > s.x) || !((s.shear < 0 && t.shear > 0) || (s.shear > 0 && t.shear < 0))) continue;
+      const double dx = (t.x - s.x) * (s.shear / (s.shear - t.shear));
+      curve.emplace_back(s.x + dx, s.moment + s.shear * dx / 2);
+    }
   }
   return curves;
 }

@@ -39,6 +39,10 @@ struct ResultView {
   // "load case 2: Sobrecarga", "combination 1: ELU"; empty for the run of a
   // model without the extension.
   std::string Title;
+  // Which case or combination, when the model has the extension: its
+  // results along bars are there to be had.
+  ResultChoice Choice;
+  bool AlongBars = false;
 
   double Displacement(int32_t n, int k) const { return (*Displacements)[3 * (int64_t{n} - 1) + k]; }
   double EndForce(int32_t b, int m) const { return (*EndForces)(b, m); }
@@ -80,14 +84,11 @@ Extremes FindExtremes(const ModelStore& store, const ResultView& r);
 // moment is.
 std::string MomentPlace(const ModelStore& store, const Extremes& e);
 
-// The bending moment along a bar, sagging positive, from its start end
-// forces (moment M1, shear V1) and the loads on it, each with its factor.
-// Stations (position, moment) in order along the bar.
-std::vector<std::pair<double, double>> MomentAlong(double M1, double V1, double L,
-                                                  const std::vector<std::pair<const BarLoad*, double>>& loads,
-                                                  int32_t divisions);
-// MomentAlong for every bar of `r` with loads along it (entry b, from 1;
-// empty for a bar without loads).
+// The bending moment along every bar of `r` with loads along it, sagging
+// positive (entry b, from 1; empty for a bar without loads, whose diagram
+// is straight): (position from the start node, moment) at the stations of
+// the results along bars, with the extremes between them where the shear
+// changes sign.
 std::vector<std::vector<std::pair<double, double>>> MomentsAlong(const ModelStore& store, const ResultView& r);
 
 // Whether node n has at least one fixed degree of freedom.

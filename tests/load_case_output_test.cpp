@@ -202,44 +202,11 @@ TEST(LoadCaseReport, NumbersNeverRunIntoTheirNeighbours) {
 
 // ------------------------------------------------ exports
 
-TEST(LoadCaseExports, MomentAlongABarAgainstSimplySupportedBeams) {
-  // Simply supported spans, start shear V1 = the left reaction, M1 = 0.
-  auto load = [](BarLoadKind kind, double v1, double v2, double from, double to) {
-    BarLoad l;
-    l.Kind = kind;
-    l.Value1 = v1;
-    l.Value2 = v2;
-    l.From = from;
-    l.To = to;
-    return l;
-  };
-  struct Case {
-    const char* name;
-    BarLoad load;
-    double L, V1;
-    double x, moment;  // a station the curve must hold
-  } cases[] = {
-      // q = −5 over the first 4 of an 8 m span: R = 15, M = 15x − 2.5x²,
-      // largest where V = 15 − 5x = 0: 22.5 at x = 3 (between stations).
-      {"partial uniform", load(BarLoadKind::Uniform, -5, -5, 0, 4), 8, 15, 3, 22.5},
-      // P = −10 at 1 on a span of 4: R = 7.5, M = 7.5 under the load.
-      {"point", load(BarLoadKind::Point, -10, -10, 1.1, 1.1), 4, 7.25, 1.1, 7.975},
-      // A couple 4 at mid-span of 4: R = −1, M jumps from −2 to +2.
-      {"couple, before", load(BarLoadKind::Moment, 4, 4, 2.2, 2.2), 4, -1, 2.2, -2.2},
-      {"couple, after", load(BarLoadKind::Moment, 4, 4, 2.2, 2.2), 4, -1, 2.2, 1.8},
-      // A triangle from 0 to −6 over 6: R = 6, largest q0·L²/(9√3) at L/√3.
-      {"triangle", load(BarLoadKind::Linear, 0, -6, 0, 6), 6, 6, 6 / std::sqrt(3.0), 6 * 36 / (9 * std::sqrt(3.0))},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto curve = MomentAlong(0, c.V1, c.L, {{&c.load, 1.0}}, 10);
-    bool found = false;
-    for (const auto& [x, m] : curve) found = found || (std::fabs(x - c.x) < 1e-9 && std::fabs(m - c.moment) < 1e-9);
-    EXPECT_TRUE(found);
-    // The supports carry no moment: the curve ends at 0.
-    EXPECT_NEAR(curve.back().second, 0, 1e-12);
-  }
-  // Through the summary: where the largest moment is.
+TEST(LoadCaseExports, LargestMomentInsideALoadedBar) {
+  // Both bars hinged at the fixed ends: a simply supported span of 8 with
+  // q = −5 over its first half (the nodal loads at node 2 cancel). R = 15,
+  // M = 15x − 2.5x², largest where V = 15 − 5x = 0: 22.5 at x = 3, between
+  // the stations at 2.8 and 3.2.
   ModelStore store;
   RunModel(store, Beam + "*LORVANA 1\nRELEASE 1 START MY\nRELEASE 2 END MY\nBAR 1 UNIFORM -5\nNODE 2 0 0 10\n");
   EXPECT_NE(SummaryText(store, "ss.txt").find("largest bending moment (sagging positive): 22.5 in bar 1 at 3 from node 1\n"),
