@@ -473,7 +473,9 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
     for (const auto& [x, m] : curve) {
       if (x > 0 && x < store.BarRecord[b].Length && std::fabs(m) > std::fabs(best)) best = m, at = x;
     }
-    if (best == 0) return;
+    // Where it is no larger than at an end, the end's label says it.
+    const double ends = std::max(std::fabs(MomentAtStart(r, b)), std::fabs(MomentAtEnd(r, b)));
+    if (best == 0 || !(std::fabs(best) > ends * (1 + 1e-3))) return;
     const auto [x1, y1, x2, y2, length, ux, uy, nx, ny] = Drawn(plan, store, b);
     const double along = store.BarRecord[b].Length > 0 ? at / store.BarRecord[b].Length * length : 0;
     const double depth = best * momentScale + (best > 0 ? 1 : -1) * 0.8 * font;
