@@ -6,12 +6,13 @@
 namespace lorvana {
 
 // Shapes GlobalStiffness to the envelope the bars give it, every entry 0,
-// and adds into it every bar's stiffness turned to global axes.
+// and adds into it every bar's stiffness turned to global axes (with its
+// modifiers and releases, when the model file has them), then the springs.
 void AssembleStiffness(ModelStore& store);
 
 // The same matrix again in the envelope and memory that GlobalStiffness
 // has from AssembleStiffness: every entry set to 0, then every bar's
-// stiffness added. Asks for no memory. The solver calls it to replay a
+// stiffness and the springs added. Asks for no memory. The solver calls it to replay a
 // fault, so whatever a model adds to the matrix belongs in the assembly.
 void RefillStiffness(ModelStore& store);
 
@@ -46,7 +47,21 @@ void ComputeEndForces(ModelStore& store);
 // After the end forces: stores in Reactions the reaction on every fixed
 // degree of freedom, and in Equilibrium the resultants of the loads and of
 // the reactions. Reads the loads from AppliedLoads, which RunAnalysis fills
-// before the solver reduces NodalLoads. The report does not use them.
+// before the solver reduces NodalLoads. The report does not use them. With
+// the model file's extension, AnalyseLoadCases has worked them out for
+// every case already, springs and loads along bars included: case 1's are
+// taken.
 void ComputeReactions(ModelStore& store);
+
+// The load cases of the model file's extension, after AssembleStiffness:
+// refuses a release that leaves a bar or a node without stiffness, naming
+// it; forms each case's load vector (its nodal loads, the equivalent loads
+// of its loads along bars, its settlements); solves all cases with one
+// factorisation; and stores each case's displacements, end forces (with the
+// fixed-end forces of its loads along bars), reactions (springs included)
+// and equilibrium in CaseResults, each combination's in CombinationResults,
+// in the order the combination lists its cases, and case 1's in the store's
+// own result tables.
+void AnalyseLoadCases(ModelStore& store);
 
 }  // namespace lorvana

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "analysis/Analysis.h"
+#include "analysis/BarLoads.h"
 #include "analysis/BarMatrices.h"
 #include "model/FloatFaults.h"
 
@@ -39,8 +40,9 @@ std::vector<int64_t> RowStarts(const ModelStore& store) {
   return first;
 }
 
-// Adds every bar's stiffness, turned to global axes, into the matrix.
-void AddBarStiffnesses(ModelStore& store) {
+// Adds every bar's stiffness, turned to global axes, into the matrix, then
+// the springs.
+void AddStiffnesses(ModelStore& store) {
   FloatEnvironment environment;
   ProfileMatrix& G = store.GlobalStiffness;
   BarMatrix T, Tt, k, M, Ke;
@@ -49,7 +51,7 @@ void AddBarStiffnesses(ModelStore& store) {
     for (int r = 1; r <= 6; ++r) {
       for (int c = 1; c <= 6; ++c) Tt[c][r] = T[r][c];
     }
-    BuildLocalStiffness(store, b, k);
+    BuildBarStiffness(store, b, k);
     // The bar's stiffness in global axes, Tt·k·T, formed as two explicit
     // products without using its symmetry.
     Multiply(Tt, k, M);
@@ -72,6 +74,15 @@ void AddBarStiffnesses(ModelStore& store) {
                       "): its stiffness in global axes, or the sum it is added to, is beyond the range of doubles");
     }
   }
+
+  // A spring stiffens only its own degree of freedom.
+  if (!store.Extension.HasSprings) return;
+  const Matrix& springs = store.Extension.Springs;
+  const int64_t n = EquationCount(store);
+  for (int64_t e = 1; e <= n; ++e) {
+    if (springs[e] != 0) G.At(e, e) = G.At(e, e) + springs[e];
+  }
+  if (FloatFaultRaised()) RaiseFloatFault("a spring's stiffness added to a node's is beyond the range of doubles");
 }
 
 }  // namespace
@@ -83,12 +94,12 @@ void AssembleStiffness(ModelStore& store) {
   G.Shape(0, {});  // the old matrix's memory goes back before the new one is counted
   RequireMemoryForStiffness(store, ProfileMatrix::BytesFor(n, first));
   G.Shape(n, first);  // all zero
-  AddBarStiffnesses(store);
+  AddStiffnesses(store);
 }
 
 void RefillStiffness(ModelStore& store) {
   store.GlobalStiffness.Clear();
-  AddBarStiffnesses(store);
+  AddStiffnesses(store);
 }
 
 }  // namespace lorvana

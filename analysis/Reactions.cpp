@@ -8,7 +8,9 @@
 #include <string>
 
 #include "analysis/Analysis.h"
+#include "analysis/BarLoads.h"
 #include "analysis/BarMatrices.h"
+#include "analysis/CaseResults.h"
 #include "model/FloatFaults.h"
 
 namespace lorvana {
@@ -27,7 +29,9 @@ void AddResultant(const ModelStore& store, int32_t n, const double (&a)[4], doub
 
 }  // namespace
 
-void ComputeReactions(ModelStore& store) {
+void ComputeReactionsFrom(const ModelStore& store, const Table<double>& D, const Matrix& endForces,
+                          const Matrix& nodalLoads, const LoadCase* loadCase, Matrix& reactions,
+                          EquilibriumCheck& check) {
   FloatEnvironment environment;
   // The bar end forces gathered at the nodes, in global axes: bars in order,
   // the start node's three entries before the end node's.
@@ -42,7 +46,7 @@ void ComputeReactions(ModelStore& store) {
       for (int k = 1; k <= 3; ++k) {
         // Row first+k of Tᵀ·f: column first+k of T times the end's three forces.
         double sum = 0;
-        for (int m = 1; m <= 3; ++m) sum = sum + T[first + m][first + k] * store.EndForces(b, first + m);
+        for (int m = 1; m <= 3; ++m) sum = sum + T[first + m][first + k] * endForces(b, first + m);
         atNode(node[end], k) = atNode(node[end], k) + sum;
       }
     }
@@ -52,15 +56,21 @@ void ComputeReactions(ModelStore& store) {
     }
   }
 
-  store.Reactions.Resize(store.NodeCount, 3);
-  EquilibriumCheck& check = store.Equilibrium;
+  // A spring holds a free degree of freedom: its reaction is its own force,
+  // −k·d, which the bars and the load balance up to rounding.
+  const bool springs = store.Extension.HasSprings;
+  reactions.Resize(store.NodeCount, 3);
   check = EquilibriumCheck{};
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
     double load[4], reaction[4] = {};
     for (int k = 1; k <= 3; ++k) {
-      load[k] = store.AppliedLoads(n, k);
-      if (IsFixed(store.NodalRestraints(n, k))) reaction[k] = atNode(n, k) - load[k];
-      store.Reactions(n, k) = reaction[k];
+      load[k] = nodalLoads(n, k);
+      if (IsFixed(store.NodalRestraints(n, k))) {
+        reaction[k] = atNode(n, k) - load[k];
+      } else if (springs && store.Extension.Springs(n, k) != 0) {
+        reaction[k] = -(store.Extension.Springs(n, k) * D[3 * (int64_t{n} - 1) + k]);
+      }
+      reactions(n, k) = reaction[k];
     }
     AddResultant(store, n, load, check.Applied);
     AddResultant(store, n, reaction, check.Reactions);
@@ -69,7 +79,22 @@ void ComputeReactions(ModelStore& store) {
                       "beyond the range of doubles");
     }
   }
+  if (loadCase) {
+    for (const BarLoad& load : loadCase->BarLoads) AddLoadResultant(store, load, check.Applied);
+    if (FloatFaultRaised()) RaiseFloatFault("the resultant of the loads along the bars is beyond the range of doubles");
+  }
   for (int k = 1; k <= 3; ++k) check.Residual[k] = check.Applied[k] + check.Reactions[k];
+}
+
+void ComputeReactions(ModelStore& store) {
+  if (store.Extension.Present && store.CaseResults.Size() >= 1) {
+    // The load cases have their reactions already; case 1's are the run's.
+    store.Reactions = store.CaseResults[1].Reactions;
+    store.Equilibrium = store.CaseResults[1].Equilibrium;
+    return;
+  }
+  ComputeReactionsFrom(store, store.Displacements, store.EndForces, store.AppliedLoads, nullptr, store.Reactions,
+                       store.Equilibrium);
 }
 
 }  // namespace lorvana

@@ -12,14 +12,24 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
   try {
     ReadModel(store, inputName);
     store.AppliedLoads = store.NodalLoads;
+    store.CaseResults.Resize(0);
+    store.CombinationResults.Resize(0);
     AssembleStiffness(store);
-    SolveDisplacements(store);
-    ComputeEndForces(store);
-    // Both sections go to one new file, which takes the report's name only
-    // once complete: a failure leaves the earlier report as it was.
+    if (store.Extension.Present) {
+      AnalyseLoadCases(store);
+    } else {
+      SolveDisplacements(store);
+      ComputeEndForces(store);
+    }
+    // The report goes to a new file, which takes the report's name only once
+    // complete: a failure leaves the earlier report as it was.
     OutputFile report(outputName);
-    WriteDisplacementReport(store, report);
-    WriteEndForceReport(store, report);
+    if (store.Extension.Present) {
+      WriteLoadCaseReport(store, report);
+    } else {
+      WriteDisplacementReport(store, report);
+      WriteEndForceReport(store, report);
+    }
     report.Finish();
   } catch (...) {
     // The reader refuses models too large for memory; memory running out

@@ -193,6 +193,64 @@ void Actions(JsonWriter& json, const char* key, const double (&a)[4]) {
 void Integer(JsonWriter& json, const char* key, int64_t value) { json.Key(key).Value(value); }
 void Real(JsonWriter& json, const char* key, double value) { json.Key(key).Value(value); }
 
+// A text of the model file, or null when the file does not give it.
+void Named(JsonWriter& json, const char* key, const std::string& text) {
+  json.Key(key);
+  if (text.empty()) json.Null();
+  else json.Value(std::string_view(ModelText(text)));
+}
+
+// The results as the document's top level shows them, and each load case
+// and combination: displacements, end forces, reactions, equilibrium.
+void AddResults(JsonWriter& json, const ModelStore& store, const ResultView& r) {
+  json.Key("displacements").BeginArray();
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    json.BeginObject();
+    Integer(json, "node", n);
+    for (int k = 1; k <= 3; ++k) Real(json, DisplacementNames[k], r.Displacement(n, k));
+    json.EndObject();
+  }
+  json.EndArray();
+
+  json.Key("end_forces").BeginArray();
+  for (int32_t b = 1; b <= store.BarCount; ++b) {
+    json.BeginObject();
+    Integer(json, "bar", b);
+    const int32_t nodes[2] = {store.BarStartNode[b], store.BarEndNode[b]};
+    for (int end = 0; end < 2; ++end) {
+      json.Key(end == 0 ? "start" : "end").BeginObject();
+      Integer(json, "node", nodes[end]);
+      for (int k = 1; k <= 3; ++k) Real(json, EndForceNames[k], r.EndForce(b, 3 * end + k));
+      json.EndObject();
+    }
+    json.EndObject();
+  }
+  json.EndArray();
+
+  // A node with a fixed or sprung degree of freedom, null on the others.
+  json.Key("reactions").BeginArray();
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    if (!HasReactions(store, n)) continue;
+    json.BeginObject();
+    Integer(json, "node", n);
+    for (int k = 1; k <= 3; ++k) {
+      json.Key(NodalActionNames[k]);
+      if (HasReaction(store, n, k)) json.Value((*r.Reactions)(n, k));
+      else json.Null();
+    }
+    json.EndObject();
+  }
+  json.EndArray();
+
+  const EquilibriumCheck& check = *r.Equilibrium;
+  json.Key("equilibrium").BeginObject();
+  json.Key("about").Value(std::string_view("global axes through the origin"));
+  Actions(json, "applied_loads", check.Applied);
+  Actions(json, "reactions", check.Reactions);
+  Actions(json, "residual", check.Residual);
+  json.EndObject();
+}
+
 }  // namespace
 
 std::string JsonText(const ModelStore& store, const std::string& modelName) {
@@ -251,47 +309,43 @@ std::string JsonText(const ModelStore& store, const std::string& modelName) {
   json.EndArray();
   json.EndObject();  // model
 
-  json.Key("displacements").BeginArray();
-  for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    json.BeginObject();
-    Integer(json, "node", n);
-    for (int k = 1; k <= 3; ++k) Real(json, DisplacementNames[k], store.Displacements[3 * (int64_t{n} - 1) + k]);
+  // Without the extension the top level holds the run's results; with it,
+  // case 1's, and the cases and combinations follow.
+  AddResults(json, store, RunResults(store));
+  const ModelExtension& x = store.Extension;
+  if (x.Present) {
+    json.Key("units").BeginObject();
+    Named(json, "force", x.ForceUnit);
+    Named(json, "length", x.LengthUnit);
     json.EndObject();
-  }
-  json.EndArray();
-
-  json.Key("end_forces").BeginArray();
-  for (int32_t b = 1; b <= store.BarCount; ++b) {
-    json.BeginObject();
-    Integer(json, "bar", b);
-    const int32_t nodes[2] = {store.BarStartNode[b], store.BarEndNode[b]};
-    for (int end = 0; end < 2; ++end) {
-      json.Key(end == 0 ? "start" : "end").BeginObject();
-      Integer(json, "node", nodes[end]);
-      for (int k = 1; k <= 3; ++k) Real(json, EndForceNames[k], store.EndForces(b, 3 * end + k));
+    json.Key("cases").BeginArray();
+    for (int32_t c = 1; c <= x.CaseCount(); ++c) {
+      json.BeginObject();
+      Integer(json, "case", x.Cases[c].Number);
+      json.Key("name").Value(std::string_view(ModelText(x.Cases[c].Name)));
+      AddResults(json, store, ResultsOf(store, {ResultChoice::Kind::Case, c}));
       json.EndObject();
     }
-    json.EndObject();
+    json.EndArray();
+    json.Key("combinations").BeginArray();
+    for (int32_t c = 1; c <= x.CombinationCount(); ++c) {
+      const Combination& combination = x.Combinations[c];
+      json.BeginObject();
+      Integer(json, "combination", combination.Number);
+      json.Key("name").Value(std::string_view(ModelText(combination.Name)));
+      json.Key("factors").BeginArray();
+      for (const CombinationTerm& term : combination.Terms) {
+        json.BeginObject();
+        Integer(json, "case", term.Case);
+        Real(json, "factor", term.Factor);
+        json.EndObject();
+      }
+      json.EndArray();
+      AddResults(json, store, ResultsOf(store, {ResultChoice::Kind::Combination, c}));
+      json.EndObject();
+    }
+    json.EndArray();
   }
-  json.EndArray();
-
-  json.Key("reactions").BeginArray();
-  for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    if (!IsSupported(store, n)) continue;
-    json.BeginObject();
-    Integer(json, "node", n);
-    Triple(json, store.Reactions, n, NodalActionNames, &store.NodalRestraints);
-    json.EndObject();
-  }
-  json.EndArray();
-
-  const EquilibriumCheck& check = store.Equilibrium;
-  json.Key("equilibrium").BeginObject();
-  json.Key("about").Value(std::string_view("global axes through the origin"));
-  Actions(json, "applied_loads", check.Applied);
-  Actions(json, "reactions", check.Reactions);
-  Actions(json, "residual", check.Residual);
-  json.EndObject();
 
   json.EndObject();
   json.Text() += '\n';

@@ -282,11 +282,21 @@ std::string ShownName(const std::string& name) {
   return "\xE2\x80\xA6" + name.substr(from);
 }
 
+// A title as the title block shows it: its start, when it is long.
+std::string ShownStart(const std::string& title) {
+  const std::size_t keep = 40;
+  if (title.size() <= keep) return title;
+  std::size_t to = keep;
+  while (to > 0 && (static_cast<unsigned char>(title[to]) & 0xC0) == 0x80) --to;
+  return title.substr(0, to) + "\xE2\x80\xA6";
+}
+
 }  // namespace
 
-std::string SvgText(const ModelStore& store, const std::string& modelName) {
+std::string SvgText(const ModelStore& store, const std::string& modelName, const ResultChoice& choice) {
   const Plan plan = PlanOf(store);
-  const Extremes extremes = FindExtremes(store);
+  const ResultView r = ResultsOf(store, choice);
+  const Extremes extremes = FindExtremes(store, r);
   const double font = plan.Font();
   const double radius = plan.NodeRadius();
   Labels labels(std::max(16.0, 4 * font));
@@ -294,12 +304,12 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   // The colour scale of the displacement along Z.
   double wMin = 0, wMax = 0;
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    const double w = store.Displacements[3 * int64_t{n}];
+    const double w = r.Displacement(n, 3);
     if (n == 1 || w < wMin) wMin = w;
     if (n == 1 || w > wMax) wMax = w;
   }
   auto colourOf = [&](int32_t n) {
-    const double w = store.Displacements[3 * int64_t{n}];
+    const double w = r.Displacement(n, 3);
     return Colour(wMax > wMin ? (w - wMin) / (wMax - wMin) : 0.5);
   };
 
@@ -307,7 +317,10 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
 
   // Bars, coloured from one end's displacement to the other's, and their
   // moment diagrams.
-  double largestMoment = std::fabs(extremes.moment);
+  // A bar with loads along it has a curved diagram, drawn through stations;
+  // the extremes count them already.
+  const std::vector<std::vector<std::pair<double, double>>> curves = MomentsAlong(store, r);
+  const double largestMoment = std::fabs(extremes.moment);
   const double momentScale = largestMoment > 0 ? plan.MomentDepth() / largestMoment : 0;
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
@@ -317,17 +330,106 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
     defs += "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" + Pixels(x1) + "\" y1=\"" + Pixels(y1) +
             "\" x2=\"" + Pixels(x2) + "\" y2=\"" + Pixels(y2) + "\"><stop offset=\"0\" stop-color=\"" + colourOf(i) +
             "\"/><stop offset=\"1\" stop-color=\"" + colourOf(j) + "\"/></linearGradient>\n";
-    const double m1 = MomentAtStart(store, b), m2 = MomentAtEnd(store, b);
+    const double m1 = MomentAtStart(r, b), m2 = MomentAtEnd(r, b);
     bars += "<line class=\"bar\" x1=\"" + Pixels(x1) + "\" y1=\"" + Pixels(y1) + "\" x2=\"" + Pixels(x2) + "\" y2=\"" + Pixels(y2) +
             "\" stroke=\"url(#" + id + ")\" stroke-width=\"" + Pixels(plan.BarWidth()) + "\"><title>Bar " +
             std::to_string(b) + ", node " + std::to_string(i) + " to " + std::to_string(j) + ", length " +
             Short(store.BarRecord[b].Length) + ": bending moment " + Short(m1) + " to " + Short(m2) +
-            ", torsion " + Short(store.EndForces(b, 1)) + "</title></line>\n";
-    if (m1 != 0 || m2 != 0) {
+            ", torsion " + Short(r.EndForce(b, 1)) + "</title></line>\n";
+    const auto& curve = curves[static_cast<std::size_t>(b)];
+    if (!curve.empty()) {
+      const double L = store.BarRecord[b].Length;
+      std::string points = Pixels(x1) + "," + Pixels(y1);
+      for (const auto& [x, m] : curve) {
+        const double along = L > 0 ? x / L * length : 0, depth = m * momentScale;
+        points += ' ';
+        points += Pixels(x1 + ux * along + nx * depth);
+        points += ',';
+        points += Pixels(y1 + uy * along + ny * depth);
+      }
+      diagrams += "<polygon class=\"moment\" points=\"" + points + " " + Pixels(x2) + "," + Pixels(y2) + "\"/>\n";
+    } else if (m1 != 0 || m2 != 0) {
       const double d1 = m1 * momentScale, d2 = m2 * momentScale;
       diagrams += "<polygon class=\"moment\" points=\"" + Pixels(x1) + "," + Pixels(y1) + " " + Pixels(x1 + nx * d1) + "," +
                   Pixels(y1 + ny * d1) + " " + Pixels(x2 + nx * d2) + "," + Pixels(y2 + ny * d2) + " " + Pixels(x2) + "," +
                   Pixels(y2) + "\"/>\n";
+    }
+  }
+
+  // Loads along the bars, to one scale for forces per length and another
+  // for torques per length: a load toward −Z lies on the side away from the
+  // moment diagram, one toward +Z on its side.
+  const double cell0 = plan.SupportCell();
+  const double barSymbol = std::max(radius * 1.5, cell0);
+  std::string barLoads;
+  // Their labels wait for the node numbers and the nodal loads.
+  struct PendingLabel {
+    double x, y;
+    std::string text;
+    double size;
+  };
+  std::vector<PendingLabel> barLabels;
+  {
+    double largest[2] = {0, 0};  // forces, torques
+    for (const auto& [load, factor] : r.BarLoads) {
+      const bool torque = load->Kind == BarLoadKind::TorqueAlong;
+      if (load->Kind != BarLoadKind::Uniform && load->Kind != BarLoadKind::Linear && !torque) continue;
+      largest[torque] = std::max({largest[torque], std::fabs(load->Value1 * factor), std::fabs(load->Value2 * factor)});
+    }
+    const double depth = std::min(0.12 * plan.bar, 24.0);
+    for (const auto& [load, factor] : r.BarLoads) {
+      const int32_t b = load->Bar;
+      const DrawnBar d = Drawn(plan, store, b);
+      const double L = store.BarRecord[b].Length;
+      auto along = [&](double x) { return L > 0 ? x / L * d.length : 0.0; };
+      const double s1 = along(load->From), s2 = along(load->To);
+      const double px = d.x1 + d.ux * s1, py = d.y1 + d.uy * s1;
+      const double v1 = load->Value1 * factor, v2 = load->Value2 * factor;
+      switch (load->Kind) {
+        case BarLoadKind::Uniform:
+        case BarLoadKind::Linear:
+        case BarLoadKind::TorqueAlong: {
+          const bool torque = load->Kind == BarLoadKind::TorqueAlong;
+          const double scale = largest[torque] > 0 ? depth / largest[torque] : 0;
+          const double qx = d.x1 + d.ux * s2, qy = d.y1 + d.uy * s2;
+          const double o1 = v1 * scale, o2 = v2 * scale;
+          barLoads += std::string("<polygon class=\"") + (torque ? "torque-load" : "bar-load") + "\" points=\"" +
+                      Pixels(px) + "," + Pixels(py) + " " + Pixels(px + d.nx * o1) + "," + Pixels(py + d.ny * o1) + " " +
+                      Pixels(qx + d.nx * o2) + "," + Pixels(qy + d.ny * o2) + " " + Pixels(qx) + "," + Pixels(qy) +
+                      "\"><title>Bar " + std::to_string(b) + ": " + (torque ? "torque " : "load ") + Short(v1) +
+                      (v1 != v2 ? " to " + Short(v2) : std::string()) + " per length from " + Short(load->From) +
+                      " to " + Short(load->To) + "</title></polygon>\n";
+          const double mid = (o1 + o2) / 2, sign = mid < 0 ? -1 : 1;
+          const std::string text = (torque ? "t " : "q ") + Short(v1) + (v1 != v2 ? "\xE2\x80\xA6" + Short(v2) : std::string());
+          barLabels.push_back({(px + qx) / 2 + d.nx * (mid + sign * 0.8 * font), (py + qy) / 2 + d.ny * (mid + sign * 0.8 * font),
+                       text, font * 0.9});
+          break;
+        }
+        case BarLoadKind::Point:
+          barLoads += "<g class=\"load\">" + ForceSymbol(px, py, barSymbol, v1 > 0) + "<title>Bar " + std::to_string(b) +
+                      ": force " + Short(v1) + " at " + Short(load->From) + "</title></g>\n";
+          barLabels.push_back({px - d.nx * (barSymbol + 0.9 * font), py - d.ny * (barSymbol + 0.9 * font), Short(v1), font});
+          break;
+        case BarLoadKind::Moment:
+        case BarLoadKind::Torque: {
+          // A couple about local y = (−sin, cos) in the plan, a torque about
+          // local x along the bar; on the screen Y runs down.
+          const bool couple = load->Kind == BarLoadKind::Moment;
+          const double c = store.BarRecord[b].Cos, sn = store.BarRecord[b].Sin;
+          double dx = couple ? -sn : c, dy = couple ? -c : -sn;
+          if (v1 < 0) dx = -dx, dy = -dy;
+          const double arrow = std::clamp(plan.bar * 0.3, 10.0, 40.0);
+          barLoads += "<g class=\"load\">" + MomentSymbol(px, py, dx, dy, arrow) + "<title>Bar " + std::to_string(b) +
+                      (couple ? ": couple " : ": torque ") + Short(v1) + " at " + Short(load->From) + "</title></g>\n";
+          barLabels.push_back({px + dx * (arrow + font), py + dy * (arrow + font), (couple ? "M " : "T ") + Short(v1), font});
+          break;
+        }
+        case BarLoadKind::Temperature: {
+          const double mx = (d.x1 + d.x2) / 2, my = (d.y1 + d.y2) / 2;
+          barLabels.push_back({mx - d.nx * 1.6 * font, my - d.ny * 1.6 * font, std::string("\xCE\x94T ") + Short(v1), font * 0.9});
+          break;
+        }
+      }
     }
   }
 
@@ -337,19 +439,18 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   const double symbolOffset = radius + 1.6 * symbol;
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
     const double x = plan.X(store.NodeX[n]), y = plan.Y(store.NodeY[n]);
-    const int64_t e = 3 * int64_t{n};
     nodes += "<circle class=\"node\" cx=\"" + Pixels(x) + "\" cy=\"" + Pixels(y) + "\" r=\"" + Pixels(radius) + "\" fill=\"" +
              colourOf(n) + "\" stroke=\"#000\" stroke-width=\"" + Pixels(radius / 4) + "\"><title>Node " +
              std::to_string(n) + " (" + Short(store.NodeX[n]) + ", " + Short(store.NodeY[n]) + "): displacement Z " +
-             Short(store.Displacements[e]) + ", rotations " + Short(store.Displacements[e - 2]) + ", " +
-             Short(store.Displacements[e - 1]) + "</title></circle>\n";
+             Short(r.Displacement(n, 3)) + ", rotations " + Short(r.Displacement(n, 1)) + ", " +
+             Short(r.Displacement(n, 2)) + "</title></circle>\n";
     if (IsSupported(store, n)) {
       bool fixed[4] = {};
       for (int k = 1; k <= 3; ++k) fixed[k] = IsFixed(store.NodalRestraints(n, k));
       supports += "<g class=\"support\">" + SupportCells(x, y + radius + cell, cell, fixed) + "</g>\n";
       labels.Reserve(x - 1.5 * cell, y + radius + cell / 2, x + 1.5 * cell, y + radius + 1.5 * cell);
     }
-    if (store.AppliedLoads(n, 3) != 0) {
+    if ((*r.AppliedLoads)(n, 3) != 0) {
       labels.Reserve(x - symbolOffset - symbol, y - symbolOffset - symbol, x - symbolOffset + symbol,
                      y - symbolOffset + symbol);
     }
@@ -359,14 +460,33 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   // then bar numbers and moment values where bars are long enough for them.
   auto placeMoment = [&](int32_t b, int end) {
     const auto [x1, y1, x2, y2, length, ux, uy, nx, ny] = Drawn(plan, store, b);
-    const double m = end == 0 ? MomentAtStart(store, b) : MomentAtEnd(store, b);
+    const double m = end == 0 ? MomentAtStart(r, b) : MomentAtEnd(r, b);
     if (m == 0) return;
     const double along = end == 0 ? 0.12 * length : 0.88 * length;
     const double depth = m * momentScale + (m > 0 ? 1 : -1) * 0.8 * font;
     labels.Place(x1 + ux * along + nx * depth, y1 + uy * along + ny * depth, Short(m), font * 0.9, "moment-value");
   };
+  // The largest moment inside a loaded bar, away from its ends.
+  auto placeInside = [&](int32_t b) {
+    const auto& curve = curves[static_cast<std::size_t>(b)];
+    double best = 0, at = 0;
+    for (const auto& [x, m] : curve) {
+      if (x > 0 && x < store.BarRecord[b].Length && std::fabs(m) > std::fabs(best)) best = m, at = x;
+    }
+    // Where it is no larger than at an end, the end's label says it.
+    const double ends = std::max(std::fabs(MomentAtStart(r, b)), std::fabs(MomentAtEnd(r, b)));
+    if (best == 0 || !(std::fabs(best) > ends * (1 + 1e-3))) return;
+    const auto [x1, y1, x2, y2, length, ux, uy, nx, ny] = Drawn(plan, store, b);
+    const double along = store.BarRecord[b].Length > 0 ? at / store.BarRecord[b].Length * length : 0;
+    const double depth = best * momentScale + (best > 0 ? 1 : -1) * 0.8 * font;
+    labels.Place(x1 + ux * along + nx * depth, y1 + uy * along + ny * depth, Short(best), font * 0.9, "moment-value");
+  };
   if (extremes.momentBar > 0) {
-    placeMoment(extremes.momentBar, extremes.momentNode == store.BarStartNode[extremes.momentBar] ? 0 : 1);
+    if (extremes.momentNode > 0) {
+      placeMoment(extremes.momentBar, extremes.momentNode == store.BarStartNode[extremes.momentBar] ? 0 : 1);
+    } else {
+      placeInside(extremes.momentBar);
+    }
   }
   if (extremes.displacementNode > 0) {
     const int32_t n = extremes.displacementNode;
@@ -382,7 +502,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
     const double x = plan.X(store.NodeX[n]), y = plan.Y(store.NodeY[n]);
     std::string g;
-    const double fz = store.AppliedLoads(n, 3);
+    const double fz = (*r.AppliedLoads)(n, 3);
     if (fz != 0) {
       const double sx = x - symbolOffset, sy = y - symbolOffset;
       g += ForceSymbol(sx, sy, symbol, fz > 0);
@@ -392,7 +512,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
     }
     // Moment vectors from the node along ±X and ±Y, by the right-hand rule.
     for (int k = 1; k <= 2; ++k) {
-      const double m = store.AppliedLoads(n, k);
+      const double m = (*r.AppliedLoads)(n, k);
       if (m == 0) continue;
       const double dx = k == 1 ? (m > 0 ? 1 : -1) : 0, dy = k == 2 ? (m > 0 ? -1 : 1) : 0;
       g += MomentSymbol(x, y, dx, dy, arrow);
@@ -402,6 +522,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
     }
     if (!g.empty()) loads += "<g class=\"load\">" + g + "</g>\n";
   }
+  for (const PendingLabel& label : barLabels) labels.Place(label.x, label.y, label.text, label.size, "load");
   if (plan.bar >= 25) {
     for (int32_t b = 1; b <= store.BarCount; ++b) {
       // On the side away from the sagging moments.
@@ -415,12 +536,13 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
     for (int32_t b = 1; b <= store.BarCount; ++b) {
       placeMoment(b, 0);
       placeMoment(b, 1);
+      placeInside(b);
     }
   }
 
   // The panel: title block and legends.
   const double planHeight = plan.Height();
-  const double height = std::max(planHeight, PanelHeight);
+  double height = std::max(planHeight, PanelHeight);
   std::string panel;
   double row = 40;
   auto say = [&](const std::string& text, double size = PanelFont, const char* weight = "normal") {
@@ -434,20 +556,21 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   auto in = [](int32_t bar) { return bar > 0 ? " in bar " + std::to_string(bar) : std::string(); };
   say("Lorvana grillage", 18, "bold");
   say(ShownName(modelName), PanelFont, "bold");
+  if (!r.Title.empty()) say(ShownStart(r.Title), PanelFont, "bold");
   say(Counted(store.NodeCount, "node", "nodes") + ", " + Counted(store.BarCount, "bar", "bars") + ", " +
       std::to_string(supported) + " supported");
   row += 6;
   say("Largest displacement along Z:", PanelFont, "bold");
   say("  " + Short(extremes.displacementZ) + at(extremes.displacementNode));
   say("Largest bending moment (sagging +):", PanelFont, "bold");
-  say("  " + Short(extremes.moment) + in(extremes.momentBar) + at(extremes.momentNode));
+  say("  " + Short(extremes.moment) + in(extremes.momentBar) + MomentPlace(store, extremes));
   say("Largest torsional moment:", PanelFont, "bold");
   say("  " + Short(extremes.torsion) + in(extremes.torsionBar));
   say("Largest reaction along Z:", PanelFont, "bold");
   say("  " + Short(extremes.reactionZ) + at(extremes.reactionNode));
   say("Equilibrium residual (Mx, My, Fz):", PanelFont, "bold");
-  say("  " + Short(store.Equilibrium.Residual[1]) + ", " + Short(store.Equilibrium.Residual[2]) + ", " +
-      Short(store.Equilibrium.Residual[3]));
+  say("  " + Short(r.Equilibrium->Residual[1]) + ", " + Short(r.Equilibrium->Residual[2]) + ", " +
+      Short(r.Equilibrium->Residual[3]));
 
   // Colour scale, the lowest value at the bottom.
   row += 10;
@@ -491,6 +614,10 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   say("drawn below bars along X, right of bars along Y;", 12);
   say("[n] bar numbers, n node numbers;", 12);
   say("red ring: largest displacement along Z", 12);
+  if (!r.BarLoads.empty()) {
+    say("loads along bars: toward \xE2\x88\x92Z on the side", 12);
+    say("away from the moment diagram", 12);
+  }
 
   // Scale bar and axes under the plan.
   const double length = RoundLength(120 / plan.scale);
@@ -506,6 +633,10 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
            "\" dy=\"0.35em\" font-size=\"12\">X</text><text x=\"" + Pixels(ax) + "\" y=\"" + Pixels(ay - 38) +
            "\" text-anchor=\"middle\" font-size=\"12\">Y</text>\n";
 
+  // The lines of a load case or combination may take the panel past the
+  // usual height.
+  if (!r.Title.empty()) height = std::max(height, row + 10);
+
   std::string svg;
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Pixels(CanvasWidth) + "\" height=\"" + Pixels(height) +
@@ -517,13 +648,18 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
          "#labels text{text-anchor:middle;paint-order:stroke;stroke:#fff;stroke-width:2.5px;stroke-linejoin:round}\n"
          "#labels .load{fill:#b00}\n"
          "#labels .bar-number{fill:#333}\n"
-         "#labels .moment-value{fill:#7a4a00}\n"
-         "</style>\n";
+         "#labels .moment-value{fill:#7a4a00}\n";
+  if (!r.BarLoads.empty()) {
+    svg += ".bar-load{fill:#b00;fill-opacity:0.18;stroke:#b00;stroke-width:0.8}\n"
+           ".torque-load{fill:#60b;fill-opacity:0.15;stroke:#60b;stroke-width:0.8;stroke-dasharray:3 2}\n";
+  }
+  svg += "</style>\n";
   svg += "<defs>\n" + defs + "</defs>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   svg += "<g id=\"diagrams\">\n" + diagrams + "</g>\n";
   svg += "<g id=\"bars\" stroke-linecap=\"round\">\n" + bars + "</g>\n";
   svg += "<g id=\"supports\">\n" + supports + "</g>\n";
+  if (!r.BarLoads.empty()) svg += "<g id=\"bar-loads\">\n" + barLoads + "</g>\n";
   svg += "<g id=\"loads\">\n" + loads + "</g>\n";
   svg += "<g id=\"nodes\">\n" + nodes + "</g>\n";
   svg += "<g id=\"labels\">\n" + labels.svg + "</g>\n";

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "model/Extension.h"
 #include "model/ProfileMatrix.h"
+#include "model/Tables.h"
 
 namespace lorvana {
 
@@ -22,57 +24,6 @@ inline constexpr int32_t MaxNodes = 2000;
 inline constexpr int32_t MaxBars = 1000;
 inline constexpr int32_t MaxProperties = 1000;
 inline constexpr int32_t MaxEquations = 3 * MaxNodes;
-
-// A table of rows × cols doubles, indexed from 1, stored row after row.
-// m(r, c) is one entry; m[e] is entry e of the same numbers seen as one flat
-// vector, so for a table of nodes × 3, m(n, k) is m[3(n−1)+k] (the equation
-// view of loads and restraints).
-class Matrix {
- public:
-  Matrix() = default;
-  Matrix(const Matrix& other);
-  Matrix& operator=(const Matrix& other);
-  Matrix(Matrix&&) = default;
-  Matrix& operator=(Matrix&&) = default;
-
-  // Gives the table a new shape with every entry 0. The memory is fresh and
-  // the system hands it out already zero, page by page as it is first used,
-  // so the parts of a large stiffness matrix that a banded model never
-  // touches cost nothing.
-  void Resize(int64_t rows, int64_t cols);
-  int64_t Rows() const { return rows_; }
-  int64_t Cols() const { return cols_; }
-
-  double& operator()(int64_t r, int64_t c) { return data_[(r - 1) * cols_ + (c - 1)]; }
-  double operator()(int64_t r, int64_t c) const { return data_[(r - 1) * cols_ + (c - 1)]; }
-  double& operator[](int64_t e) { return data_[e - 1]; }
-  double operator[](int64_t e) const { return data_[e - 1]; }
-  // Row r as a plain array indexed from 1 (Row(r)[c] is entry (r, c)).
-  double* Row(int64_t r) { return data_.get() + (r - 1) * cols_ - 1; }
-  const double* Row(int64_t r) const { return data_.get() + (r - 1) * cols_ - 1; }
-
- private:
-  struct Free {
-    void operator()(double* p) const;
-  };
-  int64_t rows_ = 0;
-  int64_t cols_ = 0;
-  std::unique_ptr<double[], Free> data_;
-};
-
-// A one-dimensional table indexed from 1.
-template <typename T>
-class Table {
- public:
-  // Gives the table `count` entries, each as a new one.
-  void Resize(int64_t count) { items_.assign(static_cast<std::size_t>(count > 0 ? count : 0), T{}); }
-  int64_t Size() const { return static_cast<int64_t>(items_.size()); }
-  T& operator[](int64_t i) { return items_[i - 1]; }
-  const T& operator[](int64_t i) const { return items_[i - 1]; }
-
- private:
-  std::vector<T> items_;
-};
 
 // One section property record: p1·p2 is the flexural rigidity EI of the bars
 // that use it, p3·p4 their torsional rigidity GJ.
@@ -109,6 +60,20 @@ struct OutputPlan {
   bool summary = false;
 };
 
+// The results of one load case or one combination, shaped as the store's
+// own result tables. End forces include the loads along the bars; the
+// reactions include the force of every spring (−k·displacement, on the free
+// degree of freedom it holds) and the equilibrium counts every load.
+struct LoadCaseResults {
+  int32_t Number = 0;      // the case's or the combination's number
+  std::string Name;
+  Matrix AppliedLoads;     // nodes × 3: the nodal loads as given (a combination's factored and added)
+  Table<double> Displacements;  // equations
+  Matrix EndForces;        // bars × 6, as EndForces
+  Matrix Reactions;        // nodes × 3: on fixed degrees of freedom and at springs, 0 elsewhere
+  EquilibriumCheck Equilibrium;
+};
+
 struct ModelStore {
   int32_t PropertyCount = 0;
   int32_t NodeCount = 0;
@@ -138,6 +103,13 @@ struct ModelStore {
   // one line each: a file cut short before its bars, lines that end in a
   // carriage return alone.
   std::vector<std::string> ReadNotes;
+
+  // What follows block 7, when the file has it, and its results: case c in
+  // CaseResults[c], combination n in CombinationResults[n]. Empty without
+  // the extension.
+  ModelExtension Extension;
+  Table<LoadCaseResults> CaseResults;
+  Table<LoadCaseResults> CombinationResults;
 };
 
 // Whether a restraint code fixes its degree of freedom: 0 does, and so does -0.
@@ -165,6 +137,9 @@ void RequireMemoryForStiffness(const ModelStore& store, double bytes);
 // The same for the solution of `cases` load cases of `equations` each:
 // their displacements and the solver's working copies, `bytes` in all.
 void RequireMemoryForLoadCases(int64_t equations, int64_t cases, double bytes);
+// The same for what the model file's extension adds: its load cases and
+// combinations with the results of each, and its loads along bars.
+void RequireMemoryForCases(const ModelStore& store, int64_t cases, int64_t combinations, int64_t barLoads);
 
 // Lets a model take at most `bytes` of memory, even where the system has
 // more free; 0 lifts the limit (as at the start). A fuzz run sets one, so

@@ -9,6 +9,7 @@
 #include "model/Files.h"
 #include "model/FloatFaults.h"
 #include "model/Numbers.h"
+#include "model/ReadExtension.h"
 
 namespace lorvana {
 
@@ -117,6 +118,18 @@ class ModelFile {
   void BarsAreRead() { noteAnEnd_ = false; }
 
   void Close() { file_.Close(); }
+
+  // The rest of the file, from the next byte on, and the line it starts on.
+  std::string Rest() {
+    std::string rest;
+    while (Peek() != EndOfFile) {
+      rest.append(buffer_ + pos_, end_ - pos_);
+      pos_ = end_;
+    }
+    return rest;
+  }
+  int64_t Line() const { return line_; }
+  const std::string& Name() const { return file_.Name(); }
 
   std::string Where() const { return file_.Name() + ", line " + std::to_string(tokenLine_) + ": "; }
 
@@ -289,6 +302,8 @@ void ReadModel(ModelStore& store, const std::string& inputName) {
     in.EndOfRecord();
   }
 
+  const int64_t restLine = in.Line();
+  ReadExtension(store, in.Name(), restLine, in.Rest());
   in.Close();
 }
 

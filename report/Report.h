@@ -17,6 +17,13 @@ namespace lorvana {
 void WriteDisplacementReport(const ModelStore& store, OutputFile& report);
 void WriteEndForceReport(const ModelStore& store, OutputFile& report);
 
+// The report of a model whose file has the extension, in one piece: the echo of the extension with the
+// sign conventions, then for each load case and each combination a banner
+// with its number and name, the nodal displacements, the bar end forces,
+// the support reactions and the equilibrium check. Reads the results of
+// AnalyseLoadCases.
+void WriteLoadCaseReport(const ModelStore& store, OutputFile& report);
+
 // A real as the report prints it: rounded first to 18 significant digits (17
 // decimals below 10), ties to even, then to `decimals` places with a 5
 // rounding away from zero; "-" on every negative value, -0 included; padded

@@ -1,0 +1,466 @@
+#include "model/ReadExtension.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "model/Errors.h"
+#include "model/ExtensionStatement.h"
+#include "model/Numbers.h"
+
+namespace lorvana {
+
+namespace {
+
+constexpr int32_t MaxStations = 1000;
+
+// A position written as the bar's length may come out a rounding above
+// the length computed from the coordinates; such a position is the end.
+constexpr double LengthTolerance = 1e-9;
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+const char* const Statements = "UNITS, CASE, NODE, BAR, SETTLE, SPRING, RELEASE, MODIFY, COMBO, STATIONS or END";
+const char* const NodeDofs = "RX, RY or W";
+const char* const DofNames[4] = {"", "rotation about X", "rotation about Y", "translation along Z"};
+
+// The statements in turn, into store.Extension. Case 1 starts with the
+// nodal loads of block 6; each CASE starts the next.
+class ExtensionReader {
+ public:
+  ExtensionReader(ModelStore& store, const std::string& fileName) : store_(store), x_(store.Extension), fileName_(fileName) {
+    x_ = ModelExtension{};
+    x_.Present = true;
+    NewCase(1, "");
+    // Block 6 holds case 1's nodal loads.
+    LoadCase& first = x_.Cases[1];
+    for (int64_t e = 1; e <= EquationCount(store_); ++e) {
+      first.NodalLoads[e] = store_.NodalLoads[e];
+      given_[0][static_cast<std::size_t>(e)] = true;
+    }
+    x_.Springs.Resize(store_.NodeCount, 3);
+  }
+
+  // False after END.
+  bool Read(const StatementLine& line) {
+    Statement s(fileName_, line);
+    if (s.AtEnd()) return true;
+    const std::string keyword = Upper(s.Peek());
+    if (keyword == "END") {
+      s.Skip();
+      s.End();
+      return false;
+    }
+    if (keyword == "UNITS") Units(s);
+    else if (keyword == "CASE") Case(s);
+    else if (keyword == "NODE") Node(s);
+    else if (keyword == "BAR") Bar(s);
+    else if (keyword == "SETTLE") Settle(s);
+    else if (keyword == "SPRING") Spring(s);
+    else if (keyword == "RELEASE") Release(s);
+    else if (keyword == "MODIFY") Modify(s);
+    else if (keyword == "COMBO") Combo(s);
+    else if (keyword == "STATIONS") Stations(s);
+    else s.Fail(s.Peek(), "is not a statement", Statements);
+    return true;
+  }
+
+  // What can only be checked once every statement is read.
+  void Finish() {
+    for (int32_t n = 1; n <= x_.CombinationCount(); ++n) {
+      const Combination& combination = x_.Combinations[n];
+      for (const CombinationTerm& term : combination.Terms) {
+        if (term.Case >= 1 && term.Case <= x_.CaseCount()) continue;
+        const StatementLine& line = *comboLines_[static_cast<std::size_t>(n - 1)];
+        Statement(fileName_, line)
+            .Refuse(std::to_string(term.Case), "combination " + std::to_string(n) + " takes case " +
+                                                   std::to_string(term.Case) + ", but the file has " +
+                                                   Counted(x_.CaseCount(), "load case", "load cases"));
+      }
+    }
+  }
+
+ private:
+  LoadCase& Current() { return x_.Cases[x_.CaseCount()]; }
+
+  // Asks for the memory again each time the extension has doubled.
+  void CheckMemory(int64_t cases, int64_t combinations) {
+    const int64_t size = cases + combinations + barLoads_;
+    if (size < 2 * checkedSize_) return;
+    RequireMemoryForCases(store_, cases, combinations, barLoads_);
+    checkedSize_ = size;
+  }
+
+  void NewCase(int32_t number, std::string name) {
+    CheckMemory(x_.CaseCount() + 1, x_.CombinationCount());
+    LoadCase c;
+    c.Number = number;
+    c.Name = std::move(name);
+    c.NodalLoads.Resize(store_.NodeCount, 3);
+    c.Settlements.Resize(store_.NodeCount, 3);
+    x_.Cases.Append(std::move(c));
+    given_.emplace_back(static_cast<std::size_t>(EquationCount(store_)) + 1, false);
+  }
+
+  void Units(Statement& s) {
+    s.Skip();
+    x_.ForceUnit = Unquoted(s.Take("the name of the force unit"));
+    x_.LengthUnit = Unquoted(s.Take("the name of the length unit"));
+    s.End();
+  }
+
+  static std::string Unquoted(const std::string& token) {
+    if (token.size() >= 2 && token.front() == '"' && token.back() == '"') return token.substr(1, token.size() - 2);
+    return token;
+  }
+
+  void Case(Statement& s) {
+    s.Skip();
+    const std::string expected = "the case number " + std::to_string(x_.CaseCount() + 1);
+    const std::string token = s.Coming();
+    const int32_t number = s.Integer(expected);
+    std::string name = s.Name();
+    s.End();
+    if (number == 1 && !caseStatement_) {
+      x_.Cases[1].Name = std::move(name);
+    } else if (number >= 1 && number <= x_.CaseCount()) {
+      s.Refuse(token, "case " + std::to_string(number) + " is repeated; expected " + expected);
+    } else if (number != x_.CaseCount() + 1) {
+      s.Refuse(token, "case " + std::to_string(number) + " is out of order; expected " + expected);
+    } else {
+      NewCase(number, std::move(name));
+    }
+    caseStatement_ = true;
+  }
+
+  void Node(Statement& s) {
+    s.Skip();
+    const std::vector<int32_t> nodes = s.List("node", "nodes", store_.NodeCount);
+    double load[4];
+    load[1] = s.Real("the moment about X");
+    load[2] = s.Real("the moment about Y");
+    load[3] = s.Real("the force along Z");
+    s.End();
+    LoadCase& c = Current();
+    std::vector<bool>& given = given_.back();
+    for (int32_t n : nodes) {
+      for (int k = 1; k <= 3; ++k) {
+        // The first load on a degree of freedom is taken as written, -0
+        // included, as block 6 would take it; later ones add to it.
+        const int64_t e = 3 * (int64_t{n} - 1) + k;
+        c.NodalLoads[e] = given[static_cast<std::size_t>(e)] ? c.NodalLoads[e] + load[k] : load[k];
+        given[static_cast<std::size_t>(e)] = true;
+      }
+    }
+  }
+
+  // FROM x1 TO x2, or the whole bar when the line has no FROM.
+  struct Stretch {
+    bool given = false;
+    double from = 0, to = 0;
+    std::string fromToken, toToken;
+  };
+
+  Stretch ReadStretch(Statement& s) {
+    Stretch stretch;
+    if (!s.TakeKeyword("FROM")) return stretch;
+    stretch.given = true;
+    stretch.fromToken = s.Coming();
+    stretch.from = s.Real("the distance where the load starts, from the bar's start node");
+    if (!s.TakeKeyword("TO")) {
+      if (s.AtEnd()) s.Missing("TO and the distance where the load ends");
+      s.Fail(s.Peek(), "is not TO", "TO and the distance where the load ends");
+    }
+    stretch.toToken = s.Coming();
+    stretch.to = s.Real("the distance where the load ends, from the bar's start node");
+    return stretch;
+  }
+
+  // A position on bar b, checked against its length.
+  double OnBar(Statement& s, int32_t b, double x, const std::string& token) {
+    const double L = store_.BarRecord[b].Length;
+    if (x < 0) s.Refuse(token, "a distance along a bar must not be negative");
+    if (x > L) {
+      if (x > L * (1 + LengthTolerance)) {
+        s.Refuse(token, "the position " + Number(x) + " is beyond the length of bar " + std::to_string(b) + " (" +
+                            Number(L) + ")");
+      }
+      return L;
+    }
+    return x;
+  }
+
+  void Bar(Statement& s) {
+    s.Skip();
+    const std::vector<int32_t> bars = s.List("bar", "bars", store_.BarCount);
+    const int type = s.TakeChoice({"UNIFORM", "LINEAR", "POINT", "MOMENT", "TORQUE", "TEMPERATURE"}, "a load type");
+    BarLoad load;
+    load.Line = s.Line().number;
+    Stretch stretch;
+    std::string atToken;
+    bool concentrated = false;
+    auto at = [&]() {
+      if (!s.TakeKeyword("AT")) {
+        if (s.AtEnd()) s.Missing("AT and the distance of the load from the bar's start node");
+        s.Fail(s.Peek(), "is not AT", "AT and the distance of the load from the bar's start node");
+      }
+      atToken = s.Coming();
+      load.From = load.To = s.Real("the distance of the load from the bar's start node");
+      concentrated = true;
+    };
+    switch (type) {
+      case 0:
+        load.Kind = BarLoadKind::Uniform;
+        load.Value1 = load.Value2 = s.Real("the load per length q");
+        stretch = ReadStretch(s);
+        break;
+      case 1:
+        load.Kind = BarLoadKind::Linear;
+        load.Value1 = s.Real("the load per length q1 where the load starts");
+        load.Value2 = s.Real("the load per length q2 where the load ends");
+        stretch = ReadStretch(s);
+        break;
+      case 2:
+        load.Kind = BarLoadKind::Point;
+        load.Value1 = load.Value2 = s.Real("the force p");
+        at();
+        break;
+      case 3:
+        load.Kind = BarLoadKind::Moment;
+        load.Value1 = load.Value2 = s.Real("the couple m about the bar's local y axis");
+        at();
+        break;
+      case 4:
+        load.Value1 = load.Value2 = s.Real("the torque t");
+        if (!s.AtEnd() && Upper(s.Peek()) == "AT") {
+          load.Kind = BarLoadKind::Torque;
+          at();
+        } else {
+          load.Kind = BarLoadKind::TorqueAlong;
+          stretch = ReadStretch(s);
+        }
+        break;
+      default: {
+        load.Kind = BarLoadKind::Temperature;
+        load.Value1 = load.Value2 = s.Real("the temperature difference, bottom face minus top face");
+        const std::string depthToken = s.Coming();
+        load.Depth = s.Real("the depth of the section");
+        if (!(load.Depth > 0)) s.Refuse(depthToken, "the depth of the section must be greater than 0");
+        load.Alpha = s.Real("the coefficient of thermal expansion");
+        break;
+      }
+    }
+    s.End();
+    if (stretch.given && !(stretch.from < stretch.to)) {
+      s.Refuse(stretch.toToken, "a loaded stretch must end further along the bar than it starts (FROM " +
+                                    Number(stretch.from) + " TO " + Number(stretch.to) + ")");
+    }
+    barLoads_ += static_cast<int64_t>(bars.size());
+    CheckMemory(x_.CaseCount(), x_.CombinationCount());
+    for (int32_t b : bars) {
+      BarLoad on = load;
+      on.Bar = b;
+      if (concentrated) {
+        on.From = on.To = OnBar(s, b, load.From, atToken);
+      } else if (stretch.given) {
+        on.From = OnBar(s, b, stretch.from, stretch.fromToken);
+        on.To = OnBar(s, b, stretch.to, stretch.toToken);
+      } else {
+        on.From = 0;
+        on.To = store_.BarRecord[b].Length;
+      }
+      Current().BarLoads.push_back(on);
+    }
+  }
+
+  int ReadDof(Statement& s) { return 1 + s.TakeChoice({"RX", "RY", "W"}, "a degree of freedom"); }
+
+  void Settle(Statement& s) {
+    s.Skip();
+    const std::vector<int32_t> nodes = s.List("node", "nodes", store_.NodeCount);
+    const int k = ReadDof(s);
+    const double value = s.Real("the prescribed displacement");
+    s.End();
+    LoadCase& c = Current();
+    for (int32_t n : nodes) {
+      if (!IsFixed(store_.NodalRestraints(n, k))) {
+        s.Refuse(std::to_string(n), "node " + std::to_string(n) + " is free in " + DofNames[k] +
+                                        ": a settlement needs a fixed degree of freedom (block 7 fixes it with 0)");
+      }
+      c.Settlements(n, k) = value;
+      c.HasSettlements = true;
+    }
+  }
+
+  void Spring(Statement& s) {
+    s.Skip();
+    const std::vector<int32_t> nodes = s.List("node", "nodes", store_.NodeCount);
+    double stiffness[4] = {};
+    bool any = false;
+    while (!s.AtEnd()) {
+      const int k = ReadDof(s);
+      const std::string token = s.Coming();
+      stiffness[k] = s.Real("the spring's stiffness");
+      if (stiffness[k] < 0) s.Refuse(token, "a spring's stiffness must not be negative");
+      any = true;
+    }
+    if (!any) s.Missing(std::string("a degree of freedom (") + NodeDofs + ") and its spring's stiffness");
+    for (int32_t n : nodes) {
+      for (int k = 1; k <= 3; ++k) {
+        if (stiffness[k] == 0) continue;
+        if (IsFixed(store_.NodalRestraints(n, k))) {
+          s.Refuse(std::to_string(n), "node " + std::to_string(n) + " is fixed in " + DofNames[k] +
+                                          ": a spring needs a free degree of freedom (block 7 frees it with 1)");
+        }
+        x_.Springs(n, k) = x_.Springs(n, k) + stiffness[k];
+        x_.HasSprings = true;
+      }
+    }
+  }
+
+  void Release(Statement& s) {
+    s.Skip();
+    const std::vector<int32_t> bars = s.List("bar", "bars", store_.BarCount);
+    const int ends = s.TakeChoice({"START", "END", "BOTH"}, "an end of the bar");
+    const int actions = s.TakeChoice({"MY", "MX", "ALL"}, "an action to release (MY bending, MX torsion)");
+    s.End();
+    if (!x_.HasReleases()) x_.Releases.Resize(store_.BarCount);
+    for (int32_t b : bars) {
+      BarRelease& r = x_.Releases[b];
+      for (int end = 0; end < 2; ++end) {
+        if ((ends == 0 && end == 1) || (ends == 1 && end == 0)) continue;
+        if (actions != 1) r.Released[3 * end + 2] = true;
+        if (actions != 0) r.Released[3 * end + 1] = true;
+      }
+    }
+  }
+
+  void Modify(Statement& s) {
+    s.Skip();
+    const std::vector<int32_t> bars = s.List("bar", "bars", store_.BarCount);
+    bool given[2] = {}, any = false;
+    double factor[2] = {1, 1};
+    while (!s.AtEnd()) {
+      const int which = s.TakeChoice({"EI", "GJ"}, "a rigidity");
+      const std::string token = s.Coming();
+      factor[which] = s.Real("the factor on the bars' rigidity");
+      if (factor[which] < 0) s.Refuse(token, "a rigidity's factor must not be negative");
+      given[which] = any = true;
+    }
+    if (!any) s.Missing("EI or GJ and the factor on the bars' rigidity");
+    if (!x_.HasModifiers()) x_.Modifiers.Resize(store_.BarCount);
+    for (int32_t b : bars) {
+      if (given[0]) x_.Modifiers[b].EI = factor[0];
+      if (given[1]) x_.Modifiers[b].GJ = factor[1];
+    }
+  }
+
+  // COMBO n "name" f*c + f*c ...: the terms may be written with or without
+  // blanks around "*" and "+".
+  void Combo(Statement& s) {
+    s.Skip();
+    const std::string expected = "the combination number " + std::to_string(x_.CombinationCount() + 1);
+    const std::string numberToken = s.Coming();
+    const int32_t number = s.Integer(expected);
+    if (number != x_.CombinationCount() + 1) {
+      s.Refuse(numberToken, "combination " + std::to_string(number) +
+                                (number >= 1 && number <= x_.CombinationCount() ? " is repeated" : " is out of order") +
+                                "; expected " + expected);
+    }
+    CheckMemory(x_.CaseCount(), x_.CombinationCount() + 1);
+    Combination combination;
+    combination.Number = number;
+    combination.Name = s.Name();
+    std::string terms;
+    const std::string termsExpected = "terms factor*case joined by + (such as 1.4*1 + 1.5*2)";
+    while (!s.AtEnd()) terms += s.Take(termsExpected);
+    if (terms.empty()) s.Missing(termsExpected);
+    std::size_t start = 0;
+    while (start <= terms.size()) {
+      const std::size_t star = terms.find('*', start);
+      if (star == std::string::npos) s.Fail(terms.substr(start), "has no \"*\"", termsExpected);
+      std::size_t plus = terms.find('+', star + 1);
+      // A sign right after "*" belongs to the case number.
+      if (plus == star + 1) plus = terms.find('+', star + 2);
+      if (plus == std::string::npos) plus = terms.size();
+      const std::string factorText = terms.substr(start, star - start);
+      const std::string caseText = terms.substr(star + 1, plus - star - 1);
+      CombinationTerm term;
+      RealStatus status = factorText.size() > MaxRealToken ? RealStatus::Malformed : ParseReal(factorText, term.Factor);
+      if (factorText.empty() || status != RealStatus::Ok) s.Fail(factorText, "is not a factor", termsExpected);
+      if (caseText.size() > MaxIntegerToken || !ParseInteger(caseText, term.Case)) {
+        s.Fail(caseText, "is not a case number", termsExpected);
+      }
+      combination.Terms.push_back(term);
+      start = plus + 1;
+    }
+    x_.Combinations.Append(std::move(combination));
+    comboLines_.push_back(&s.Line());
+  }
+
+  void Stations(Statement& s) {
+    s.Skip();
+    const std::string expected = "the number of divisions along every bar, 1 to " + std::to_string(MaxStations);
+    const std::string token = s.Coming();
+    const int32_t stations = s.Integer(expected);
+    if (stations < 1 || stations > MaxStations) s.Fail(token, "is out of range", expected);
+    s.End();
+    x_.Stations = stations;
+  }
+
+  ModelStore& store_;
+  ModelExtension& x_;
+  const std::string& fileName_;
+  // Per case, which degrees of freedom have had a nodal load.
+  std::vector<std::vector<bool>> given_;
+  bool caseStatement_ = false;
+  int64_t barLoads_ = 0;
+  int64_t checkedSize_ = 0;
+  std::vector<const StatementLine*> comboLines_;  // where each combination was written
+};
+
+// A line whose first token is *LORVANA and second 1. Any other line, one
+// with another version among them, is a note, as every line after block 7
+// is in a file without the extension.
+bool StartsExtension(const std::string& fileName, const StatementLine& line) {
+  if (line.tokens.size() < 2 || Upper(line.tokens[0]) != "*LORVANA" || line.tokens[1] != "1") return false;
+  Statement s(fileName, line);
+  s.Skip();
+  s.Skip();
+  s.End();
+  return true;
+}
+
+}  // namespace
+
+void ReadExtension(ModelStore& store, const std::string& fileName, int64_t firstLine, std::string_view text) {
+  store.Extension = ModelExtension{};
+  std::vector<StatementLine> lines;
+  bool started = false;
+  std::size_t start = 0;
+  for (int64_t number = firstLine; start < text.size(); ++number) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    StatementLine line = Tokenize(number, text.substr(start, end - start));
+    start = end + 1;
+    if (!started) {
+      started = StartsExtension(fileName, line);
+      if (started) lines.push_back(std::move(line));
+      continue;
+    }
+    lines.push_back(std::move(line));
+  }
+  if (!started) return;
+
+  ExtensionReader reader(store, fileName);
+  store.Extension.FirstLine = lines[0].number;
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    if (!reader.Read(lines[k])) break;
+  }
+  reader.Finish();
+}
+
+}  // namespace lorvana
