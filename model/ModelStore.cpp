@@ -152,13 +152,11 @@ void RequireMemoryForCases(const ModelStore& store, int64_t cases, int64_t combi
   const double perCombination = (nodes * 3 * 3 + bars * 6) * sizeof(double);
   const double bytes = static_cast<double>(cases) * perCase + static_cast<double>(combinations) * perCombination +
                        static_cast<double>(barLoads) * sizeof(BarLoad);
-  const double available = UsableBytes();
-  if (bytes <= available) return;
-  throw EModelError("The model is too large for this computer's memory: its load cases need " + Gigabytes(bytes) +
-                        ", but only " + Gigabytes(available) + " is free",
-                    Counted(cases, "load case", "load cases") + ", " +
-                        Counted(combinations, "combination", "combinations") + " and " +
-                        Counted(barLoads, "load along a bar", "loads along bars"));
+  const MemoryRoom room = MeasureMemoryRoom();
+  if (bytes <= UsableBytes(room)) return;
+  TooLarge("its load cases need", bytes, room,
+           Counted(cases, "load case", "load cases") + ", " + Counted(combinations, "combination", "combinations") +
+               " and " + Counted(barLoads, "load along a bar", "loads along bars"));
 }
 
 }  // namespace lorvana
