@@ -5,6 +5,10 @@
 # LORVANA_MANUAL_SCRATCH, LORVANA_MANUAL_DIR, LORVANA_EXAMPLES_DIR and
 # PROJECT_VERSION, the directories relative to the prefix.
 set(LORVANA_EXAMPLES_DIR "${CMAKE_INSTALL_PREFIX}/${LORVANA_EXAMPLES_DIR}")
+# A folder for each destination, so that installing into a test's prefix and
+# making the package at the same time fill in pages of their own.
+string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(LORVANA_MANUAL_SCRATCH "${LORVANA_MANUAL_SCRATCH}/${destination}")
 file(MAKE_DIRECTORY "${LORVANA_MANUAL_SCRATCH}")
 foreach(page IN LISTS LORVANA_MANUAL_PAGES)
   set(filled "${LORVANA_MANUAL_SCRATCH}/${page}")

@@ -19,23 +19,23 @@ if [ ! -x "$base/usr/bin/apt-get" ]; then
 fi
 
 root="$(mktemp -d)"
-cleanup() {
-  umount "$root/proc" "$root/dev" 2>/dev/null || true
-  rm -rf "$root"
-}
-trap cleanup EXIT
+# The copy holds no mount of its own (the root's /dev is debootstrap's), so
+# taking it away cannot reach outside it.
+trap 'rm -rf --one-file-system "$root"' EXIT
 cp -a "$base/." "$root/"
-mount -t proc proc "$root/proc"
-mount --bind /dev "$root/dev"
 cp "$deb" "$root/tmp/"
 
-chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+# In namespaces of their own, /proc is mounted for the root alone and every
+# process started there ends with the check.
+unshare --mount --pid --fork --kill-child --mount-proc="$root/proc" \
+  chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
   DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c '
   echo "== $(cat /etc/debian_version), with $(dpkg-query -W -f=. | wc -c) packages"
   cd /tmp
   apt-get update -q >/dev/null
   echo "== apt-get install --no-install-recommends ./$(ls lorvana_*.deb)"
-  apt-get install -y -q --no-install-recommends ./lorvana_*.deb | grep -E "^(The following NEW|  |Setting up lorvana)"
+  apt-get install -y -q -o Dpkg::Use-Pty=0 --no-install-recommends ./lorvana_*.deb >install.log
+  grep -E "newly installed|Setting up lorvana" install.log
   dpkg-query -W -f="\${Package} \${Version}: \${Depends}\n" lorvana
   dpkg -L lorvana | grep -E "/(bin|man1|applications|apps|examples)/."
 
@@ -45,12 +45,13 @@ chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LAN
   lorvana-cli "$examples/example.txt" report.txt
   cmp report.txt "$examples/example.report.txt"
   echo "report.txt is $examples/example.report.txt, byte for byte:"
-  tr -d "\r" <report.txt
+  iconv -f WINDOWS-1252 -t UTF-8 report.txt | tr -d "\r"
 
   echo "== the window, started on the example"
   lorvana --version
-  apt-get install -y -q --no-install-recommends xvfb xauth x11-utils >/dev/null
-  xvfb-run -a bash -c "
+  apt-get install -y -q -o Dpkg::Use-Pty=0 --no-install-recommends xvfb xauth x11-utils >/dev/null 2>&1
+  mkdir -m 700 /tmp/runtime
+  XDG_RUNTIME_DIR=/tmp/runtime xvfb-run -a bash -c "
     lorvana $examples/example.txt 2>window.err &
     window=\$!
     for i in \$(seq 20); do

@@ -40,7 +40,7 @@ for page in "$prefix"/share/man/man1/*.1.gz; do
     Fail "man -l $name failed: $warnings"
   [ -z "$warnings" ] || Fail "man -l $name warns: $warnings"
   lexgrog "$page" >/dev/null || Fail "$name has no NAME line that whatis can read"
-  zcat "$page" | grep -q "@" && Fail "$name keeps a placeholder: $(zcat "$page" | grep "@")"
+  zcat "$page" | grep "@" >/dev/null && Fail "$name keeps a placeholder: $(zcat "$page" | grep "@")"
   grep -qF "$examples" "$scratch/$name.txt" || Fail "$name does not name $examples"
 done
 

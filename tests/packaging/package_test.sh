@@ -34,6 +34,12 @@ ExpectedFiles "$source" "$window" | sed 's|^|./usr/|' >"$scratch/expected"
 awk '$1 !~ /^d/ { print $6 }' "$scratch/contents" | LC_ALL=C sort >"$scratch/packaged"
 diff -u "$scratch/expected" "$scratch/packaged" || Fail "the packaged files are not the expected ones (- expected, + packaged)"
 
+# The pages name the examples where the package puts them.
+for page in $(grep -o '\./usr/share/man/man1/.*\.gz$' "$scratch/packaged"); do
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "$page" | zcat | grep '^\.I /usr/share/doc/lorvana/examples$' >/dev/null ||
+    Fail "${page##*/} does not name /usr/share/doc/lorvana/examples"
+done
+
 echo "== dependencies"
 dpkg-deb --field "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ *$//' | LC_ALL=C sort | tee "$scratch/depends"
 depends="$(sed 's/ .*//' "$scratch/depends")"
