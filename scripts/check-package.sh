@@ -24,6 +24,10 @@ root="$(mktemp -d)"
 trap 'rm -rf --one-file-system "$root"' EXIT
 cp -a "$base/." "$root/"
 cp "$deb" "$root/tmp/"
+# With the window's picture taker built (scripts/screenshot.sh), a picture of
+# the installed window goes to build/package/window.png.
+grab="$(dirname "$deb")/../grab_screen"
+[ -x "$grab" ] && cp "$grab" "$root/tmp/"
 
 # In namespaces of their own, /proc is mounted for the root alone and every
 # process started there ends with the check.
@@ -59,8 +63,13 @@ unshare --mount --pid --fork --kill-child --mount-proc="$root/proc" \
       sleep 0.5
     done
     xwininfo -root -tree | grep \"Programa Lorvana 2009\"
+    if [ -x ./grab_screen ]; then ./grab_screen window.png 329 119 419 306; fi
     kill \$window
   "
   if [ -s window.err ]; then echo "the window said:"; cat window.err; fi
   echo "== installed and run on a clean Debian $(cat /etc/debian_version)"
 '
+if [ -f "$root/tmp/window.png" ]; then
+  cp "$root/tmp/window.png" "$(dirname "$deb")/window.png"
+  echo "picture of the window: $(dirname "$deb")/window.png"
+fi
