@@ -287,6 +287,23 @@ void TFileListBox::Read(const QByteArray& directory, const QString& mask) {
   }
 }
 
+void TFileListBox::PickFile(const QByteArray& name) {
+  for (int i = 0; i < count(); ++i) {
+    if (item(i)->data(PathRole).toByteArray() == name) {
+      setCurrentItem(item(i));
+      scrollToItem(item(i));
+      return;
+    }
+  }
+  clearSelection();
+  selectedText_ = Shown(name);
+  selectedName_ = name;
+  if (fileEdit_) {
+    fileEdit_->setText(selectedText_);
+    fileEdit_->selectAll();
+  }
+}
+
 void TFileListBox::FileSelected() {
   QList<QListWidgetItem*> selected = selectedItems();
   if (selected.isEmpty() || !fileEdit_) return;

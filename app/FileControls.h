@@ -81,6 +81,10 @@ class TFileListBox : public QListWidget {
   const QString& Mask() const { return mask_; }
   void SetDirectory(const QByteArray& directory);
   void SetMask(const QString& mask);
+  // Selects the file of that name, as a click on it would. One the list
+  // does not show (hidden, or not there) goes into the edit field all the
+  // same, so that a run names it, and fails on it as it would when typed.
+  void PickFile(const QByteArray& name);
   // The file the edit field names: the selected file's own name while the
   // field still shows it as the list put it there, otherwise the field's
   // text as typed, in UTF-8.

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
+#include <sys/stat.h>
 
 #include "app/ErrorDisplay.h"
 #include "app/FileControls.h"
@@ -91,3 +92,21 @@ void TFormulario1::Button1Click() {
 }
 
 void TFormulario1::Button2Click() { close(); }
+
+void TFormulario1::OpenModel(const QByteArray& path) {
+  QByteArray folder = path;
+  QByteArray name;
+  struct stat info;
+  if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    const qsizetype slash = path.lastIndexOf('/');
+    folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    name = path.mid(slash + 1);
+  }
+  try {
+    DirectoryListBox1->SetDirectory(folder);
+  } catch (const lorvana::Exception& error) {
+    lorvana::ShowError(error);
+    return;
+  }
+  if (!name.isEmpty()) FileListBox1->PickFile(name);
+}

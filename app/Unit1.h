@@ -34,6 +34,10 @@ class TFormulario1 : public QWidget {
   void Button1Click();
   // Closes the window, which ends the program.
   void Button2Click();
+  // Moves the file controls to the folder of the file at `path` and picks
+  // that file, as if the user had browsed to it; a folder is only opened. A
+  // folder that can't be entered is shown as a failure and nothing moves.
+  void OpenModel(const QByteArray& path);
 
  protected:
   void showEvent(QShowEvent* event) override;

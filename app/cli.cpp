@@ -42,7 +42,7 @@ const char* const Usage =
     "  --combination N  combination N\n"
     "A failed analysis writes none of these. Files are created or replaced.\n"
     "\n"
-    "  --help     show this text and exit\n"
+    "  --help     show this text and exit; -h does the same\n"
     "  --version  show the version and exit\n"
     "  --         treat what follows as file names, even if it starts with -\n"
     "\n"

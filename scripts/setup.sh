@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libopenblas-dev
   nlohmann-json3-dev libtinyxml2-dev
   qt6-base-dev xvfb xauth fonts-dejavu-core
+  # Installing and packaging: the package's dependencies (dpkg-shlibdeps),
+  # the manual pages rendered and the desktop entry checked.
+  dpkg-dev man-db desktop-file-utils
   # The fuzz target: clang, with libFuzzer and the sanitizers' runtimes.
   clang libclang-rt-14-dev
 )

@@ -101,6 +101,8 @@ class WindowTest : public QObject {
   void failedRun_data();
   void failedRun();
   void goodRunsWriteIdenticalReports();
+  void opensTheModelItIsGiven_data();
+  void opensTheModelItIsGiven();
   void closeEndsTheProgram();
 
  private:
@@ -632,6 +634,70 @@ void WindowTest::goodRunsWriteIdenticalReports() {
   QCOMPARE(shown_, QList<QStringList>{});
   QVERIFY(report.open(QIODevice::ReadOnly));
   QCOMPARE(report.readAll(), first);
+}
+
+// `lorvana FILE`, as a file manager starts it: the window opens in the
+// folder of FILE with FILE picked, and "Processar" with a report name runs it.
+void WindowTest::opensTheModelItIsGiven_data() {
+  QTest::addColumn<QByteArray>("given");   // in the test's folder; "/" starts it with that folder's path
+  QTest::addColumn<QByteArray>("folder");  // where the window opens, in the test's folder
+  QTest::addColumn<QString>("picked");     // in the first field
+  QTest::addColumn<bool>("listed");        // and selected in the file list
+  QTest::addColumn<QString>("message");    // of the failure shown, if any
+  QTest::newRow("absolute path") << QByteArray("/grid/model.txt") << QByteArray("grid") << "model.txt" << true << "";
+  QTest::newRow("relative path") << QByteArray("grid/model.txt") << QByteArray("grid") << "model.txt" << true << "";
+  QTest::newRow("dots in the path") << QByteArray("grid/../grid/./model.txt") << QByteArray("grid") << "model.txt"
+                                    << true << "";
+  QTest::newRow("name alone") << QByteArray("top.txt") << QByteArray("") << "top.txt" << true << "";
+  QTest::newRow("Latin-1 name") << QByteArray("/grid/relat\xF3rio.txt") << QByteArray("grid")
+                                << "relat\uFFFDrio.txt" << true << "";
+  QTest::newRow("hidden file") << QByteArray("grid/.model.txt") << QByteArray("grid") << ".model.txt" << false << "";
+  QTest::newRow("a folder") << QByteArray("/grid") << QByteArray("grid") << "*.*" << false << "";
+  QTest::newRow("missing file") << QByteArray("grid/missing.txt") << QByteArray("grid") << "missing.txt" << false
+                                << "File not found.";
+  QTest::newRow("missing folder") << QByteArray("nowhere/model.txt") << QByteArray("") << "*.*" << false
+                                  << "File not found.";
+}
+
+void WindowTest::opensTheModelItIsGiven() {
+  QFETCH(QByteArray, given);
+  QFETCH(QByteArray, folder);
+  QFETCH(QString, picked);
+  QFETCH(bool, listed);
+  QFETCH(QString, message);
+  Make({"grid/other.txt"});
+  for (const QByteArray& name : {QByteArray("top.txt"), QByteArray("grid/model.txt"),
+                                 QByteArray("grid/relat\xF3rio.txt"), QByteArray("grid/.model.txt")}) {
+    Write(name, Example("example.txt"));
+  }
+  if (given.startsWith('/')) given = QFile::encodeName(Folder()) + given;
+  const QByteArray opened = folder.isEmpty() ? QFile::encodeName(Folder()) : NativePath(folder);
+
+  TFormulario1 form;
+  form.OpenModel(given);
+  QCOMPARE(CurrentDirectory(), opened);
+  QCOMPARE(form.FileListBox1->Directory(), opened);
+  QCOMPARE(form.Edit1->text(), picked);
+  QCOMPARE(form.Edit1->selectedText(), picked);
+  QStringList selected;
+  for (const QListWidgetItem* item : form.FileListBox1->selectedItems()) selected << item->text();
+  QCOMPARE(selected, listed ? QStringList{picked} : QStringList{});
+
+  // The window opened on a folder, or stayed where it started, waits for a
+  // file to be picked; one opened on a file runs it.
+  if (picked == QStringLiteral("*.*")) {
+    QCOMPARE(shown_.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) QCOMPARE(shown_.first().last(), message);
+    return;
+  }
+  form.Edit2->setText(QStringLiteral("report.txt"));
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  if (message.isEmpty()) {
+    QCOMPARE(shown_, QList<QStringList>{});
+    QCOMPARE(Contents(opened + "/report.txt"), Example("example.report.txt"));
+  } else {
+    QCOMPARE(shown_, (QList<QStringList>{{Title, message}}));
+  }
 }
 
 void WindowTest::closeEndsTheProgram() {

@@ -1,0 +1,42 @@
+# Installing: where Debian keeps each kind of file, under the prefix that
+# `cmake --install --prefix` is given (/usr for the package, /usr/local by
+# default).
+#   bin/                                 lorvana-cli, and lorvana with the window
+#   share/man/man1/                      their manual pages, gzipped
+#   share/applications/, share/icons/    the window's menu entry and icon
+#   share/doc/lorvana/examples/          the bundled models with their reports
+set(CMAKE_INSTALL_DOCDIR share/doc/lorvana)
+include(GNUInstallDirs)
+
+install(TARGETS lorvana-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(LORVANA_MANUAL_PAGES lorvana-cli.1)
+
+if(LORVANA_WINDOW)
+  install(TARGETS lorvana RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES packaging/lorvana.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES packaging/lorvana.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  list(APPEND LORVANA_MANUAL_PAGES lorvana.1)
+endif()
+
+# The Python module, once there is one, goes where Debian's python3 finds
+# modules of packages: install(TARGETS its target LIBRARY DESTINATION
+# ${LORVANA_PYTHON_DIR}) under its option, and python3 among the package's
+# dependencies (packaging/DebianPackage.cmake).
+set(LORVANA_PYTHON_DIR lib/python3/dist-packages)
+
+# Every bundled model goes, so an example added to examples/ ships too.
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples PATTERN ".*" EXCLUDE)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The manual pages say where the examples are, which only the prefix given
+# at install time tells, so they are filled in and gzipped as they are
+# installed.
+install(CODE "
+  set(LORVANA_MANUAL_PAGES \"${LORVANA_MANUAL_PAGES}\")
+  set(LORVANA_MANUAL_SOURCE \"${PROJECT_SOURCE_DIR}/packaging\")
+  set(LORVANA_MANUAL_SCRATCH \"${PROJECT_BINARY_DIR}/packaging\")
+  set(LORVANA_MANUAL_DIR \"${CMAKE_INSTALL_MANDIR}/man1\")
+  set(LORVANA_EXAMPLES_DIR \"${CMAKE_INSTALL_DOCDIR}/examples\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+")
+install(SCRIPT packaging/InstallManualPages.cmake)
