@@ -5,6 +5,7 @@
 
 #include "model/Errors.h"
 #include "model/Numbers.h"
+#include "model/Statement.h"
 
 namespace lorvana {
 
@@ -15,193 +16,6 @@ constexpr int32_t MaxStations = 1000;
 // A position written as the bar's length may come out a rounding above
 // the length computed from the coordinates; such a position is the end.
 constexpr double LengthTolerance = 1e-9;
-
-std::string Upper(std::string_view token) {
-  std::string upper(token);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
-}
-
-// One line of the extension cut into tokens: runs of bytes above code 32,
-// a quoted name as one token with its quotes, and nothing from a "#" on.
-struct Line {
-  int64_t number = 0;
-  std::string text;
-  std::vector<std::string> tokens;
-};
-
-Line Tokenize(int64_t number, std::string_view text) {
-  Line line{number, std::string(text), {}};
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c <= 32) {
-      ++i;
-    } else if (c == '#') {
-      break;
-    } else if (c == '"') {
-      std::size_t close = text.find('"', i + 1);
-      std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
-      line.tokens.emplace_back(text.substr(i, end - i));
-      i = end;
-    } else {
-      std::size_t start = i;
-      while (i < text.size() && static_cast<unsigned char>(text[i]) > 32 && text[i] != '#' && text[i] != '"') ++i;
-      line.tokens.emplace_back(text.substr(start, i - start));
-    }
-  }
-  // A line that ends in CR LF keeps no CR: it is a byte of code 13.
-  return line;
-}
-
-// The reader of one statement: takes its tokens in turn and says, when one
-// is wrong or missing, where and what was expected.
-class Statement {
- public:
-  Statement(const std::string& fileName, const Line& line) : fileName_(fileName), line_(line) {}
-
-  bool AtEnd() const { return next_ >= line_.tokens.size(); }
-  const std::string& Peek() const { return line_.tokens[next_]; }
-
-  const std::string& Take(const std::string& expected) {
-    if (AtEnd()) Missing(expected);
-    return line_.tokens[next_++];
-  }
-
-  // Takes the next token when it is the keyword `word`, in any case.
-  bool TakeKeyword(const char* word) {
-    if (AtEnd() || Upper(Peek()) != word) return false;
-    ++next_;
-    return true;
-  }
-
-  // Takes the keyword of the statement, already known to be there.
-  void Skip() { ++next_; }
-
-  // The next token, which must be one of `words` (`what` names them);
-  // gives its index.
-  int TakeChoice(std::initializer_list<const char*> words, const std::string& what) {
-    std::string expected;
-    std::size_t k = 0;
-    for (const char* word : words) {
-      expected += (k == 0 ? "" : k + 1 == words.size() ? " or " : ", ") + std::string(word);
-      ++k;
-    }
-    const std::string& token = Take(what + ": " + expected);
-    int index = 0;
-    for (const char* word : words) {
-      if (Upper(token) == word) return index;
-      ++index;
-    }
-    Fail(token, "is not " + what, expected);
-  }
-
-  // The next token as it stands, or "" at the end of the line: for a
-  // message about a value once it has been read.
-  std::string Coming() const { return AtEnd() ? "" : Peek(); }
-
-  double Real(const std::string& expected) {
-    const std::string& token = Take(expected);
-    double value = 0;
-    RealStatus status = token.size() > MaxRealToken ? RealStatus::Malformed : ParseReal(token, value);
-    if (status == RealStatus::Malformed) Fail(token, "is not a number", expected);
-    if (status == RealStatus::Overflow) Fail(token, "is beyond the range of doubles", expected);
-    return value;
-  }
-
-  int32_t Integer(const std::string& expected) {
-    const std::string& token = Take(expected);
-    int32_t value = 0;
-    if (token.size() > MaxIntegerToken || !ParseInteger(token, value)) {
-      Fail(token, "is not a whole number", expected);
-    }
-    return value;
-  }
-
-  // A quoted name, or the empty name when the line has none here.
-  std::string Name() {
-    if (AtEnd() || Peek().front() != '"') return "";
-    const std::string& token = line_.tokens[next_++];
-    if (token.size() < 2 || token.back() != '"') Fail(token, "has no closing quote", "a name between quotes");
-    return token.substr(1, token.size() - 2);
-  }
-
-  // A list of nodes or bars: a number, numbers and ranges joined by
-  // commas ("1-5,9"), or ALL.
-  std::vector<int32_t> List(const char* noun, const char* nouns, int32_t count) {
-    const std::string expected = std::string("a list of ") + nouns + " (such as 7, 1,4,9, 12-20 or ALL)";
-    const std::string& token = Take(expected);
-    std::vector<int32_t> items;
-    if (Upper(token) == "ALL") {
-      for (int32_t k = 1; k <= count; ++k) items.push_back(k);
-      return items;
-    }
-    std::size_t start = 0;
-    while (start <= token.size()) {
-      std::size_t comma = token.find(',', start);
-      if (comma == std::string::npos) comma = token.size();
-      std::string_view item = std::string_view(token).substr(start, comma - start);
-      std::size_t dash = item.find('-', 1);
-      int32_t first = 0, last = 0;
-      bool ok = !item.empty();
-      if (ok && dash == std::string_view::npos) {
-        ok = item.size() <= MaxIntegerToken && ParseInteger(item, first);
-        last = first;
-      } else if (ok) {
-        std::string_view a = item.substr(0, dash), b = item.substr(dash + 1);
-        ok = a.size() <= MaxIntegerToken && b.size() <= MaxIntegerToken && ParseInteger(a, first) &&
-             ParseInteger(b, last);
-        if (ok && last < first) Fail(token, "has a range that runs backwards", expected);
-      }
-      if (!ok) Fail(token, "is not a list", expected);
-      for (int32_t k : {first, last}) {
-        if (k < 1 || k > count) {
-          Fail(token, std::string("names ") + noun + " " + std::to_string(k) + ", but the model has " +
-                          Counted(count, noun, nouns),
-               expected);
-        }
-      }
-      for (int64_t k = first; k <= last; ++k) items.push_back(static_cast<int32_t>(k));
-      start = comma + 1;
-    }
-    return items;
-  }
-
-  void End() {
-    if (!AtEnd()) Fail(Peek(), "follows a complete statement", "the end of the line");
-  }
-
-  [[noreturn]] void Fail(const std::string& token, const std::string& problem, const std::string& expected) const {
-    throw EModelError(Where() + "\"" + token + "\" " + problem + "; expected " + expected, Quoted());
-  }
-
-  [[noreturn]] void Missing(const std::string& expected) const {
-    throw EModelError(Where() + "the line ends where " + expected + " was expected", Quoted());
-  }
-
-  // A statement whose tokens read well but which does not fit the model.
-  [[noreturn]] void Refuse(const std::string& token, const std::string& why) const {
-    throw EModelError(Where() + "\"" + token + "\": " + why, Quoted());
-  }
-
-  int64_t LineNumber() const { return line_.number; }
-
- private:
-  std::string Where() const { return fileName_ + ", line " + std::to_string(line_.number) + ": "; }
-  std::string Quoted() const { return "the line reads: " + line_.text; }
-
-  const std::string& fileName_;
-  const Line& line_;
-  std::size_t next_ = 0;
-};
 
 const char* const Statements = "UNITS, CASE, NODE, BAR, SETTLE, SPRING, RELEASE, MODIFY, COMBO, STATIONS or END";
 const char* const NodeDofs = "RX, RY or W";
@@ -292,10 +106,6 @@ class ExtensionReader {
     s.End();
   }
 
-  static std::string Unquoted(const std::string& token) {
-    if (token.size() >= 2 && token.front() == '"' && token.back() == '"') return token.substr(1, token.size() - 2);
-    return token;
-  }
 
   void Case(Statement& s) {
     s.Skip();
@@ -365,8 +175,8 @@ class ExtensionReader {
     if (x < 0) s.Refuse(token, "a distance along a bar must not be negative");
     if (x > L) {
       if (x > L * (1 + LengthTolerance)) {
-        s.Refuse(token, "the position " + Number(x) + " is beyond the length of bar " + std::to_string(b) + " (" +
-                            Number(L) + ")");
+        s.Refuse(token, "the position " + MessageNumber(x) + " is beyond the length of bar " + std::to_string(b) + " (" +
+                            MessageNumber(L) + ")");
       }
       return L;
     }
@@ -436,7 +246,7 @@ class ExtensionReader {
     s.End();
     if (stretch.given && !(stretch.from < stretch.to)) {
       s.Refuse(stretch.toToken, "a loaded stretch must end further along the bar than it starts (FROM " +
-                                    Number(stretch.from) + " TO " + Number(stretch.to) + ")");
+                                    MessageNumber(stretch.from) + " TO " + MessageNumber(stretch.to) + ")");
     }
     barLoads_ += static_cast<int64_t>(bars.size());
     CheckMemory(x_.CaseCount(), x_.CombinationCount());
@@ -554,29 +364,7 @@ class ExtensionReader {
     Combination combination;
     combination.Number = number;
     combination.Name = s.Name();
-    std::string terms;
-    const std::string termsExpected = "terms factor*case joined by + (such as 1.4*1 + 1.5*2)";
-    while (!s.AtEnd()) terms += s.Take(termsExpected);
-    if (terms.empty()) s.Missing(termsExpected);
-    std::size_t start = 0;
-    while (start <= terms.size()) {
-      const std::size_t star = terms.find('*', start);
-      if (star == std::string::npos) s.Fail(terms.substr(start), "has no \"*\"", termsExpected);
-      std::size_t plus = terms.find('+', star + 1);
-      // A sign right after "*" belongs to the case number.
-      if (plus == star + 1) plus = terms.find('+', star + 2);
-      if (plus == std::string::npos) plus = terms.size();
-      const std::string factorText = terms.substr(start, star - start);
-      const std::string caseText = terms.substr(star + 1, plus - star - 1);
-      CombinationTerm term;
-      RealStatus status = factorText.size() > MaxRealToken ? RealStatus::Malformed : ParseReal(factorText, term.Factor);
-      if (factorText.empty() || status != RealStatus::Ok) s.Fail(factorText, "is not a factor", termsExpected);
-      if (caseText.size() > MaxIntegerToken || !ParseInteger(caseText, term.Case)) {
-        s.Fail(caseText, "is not a case number", termsExpected);
-      }
-      combination.Terms.push_back(term);
-      start = plus + 1;
-    }
+    combination.Terms = s.CombinationTerms();
     x_.Combinations.Append(std::move(combination));
     comboLines_.push_back(pendingLine_);
   }
@@ -619,22 +407,11 @@ bool StartsExtension(const std::string& fileName, const Line& line) {
 
 void ReadExtension(ModelStore& store, const std::string& fileName, int64_t firstLine, std::string_view text) {
   store.Extension = ModelExtension{};
-  std::vector<Line> lines;
-  bool started = false;
-  std::size_t start = 0;
-  for (int64_t number = firstLine; start < text.size(); ++number) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    Line line = Tokenize(number, text.substr(start, end - start));
-    start = end + 1;
-    if (!started) {
-      started = StartsExtension(fileName, line);
-      if (started) lines.push_back(std::move(line));
-      continue;
-    }
-    lines.push_back(std::move(line));
-  }
-  if (!started) return;
+  std::vector<Line> lines = Lines(text, firstLine);
+  std::size_t first = 0;
+  while (first < lines.size() && !StartsExtension(fileName, lines[first])) ++first;
+  if (first == lines.size()) return;
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
 
   ExtensionReader reader(store, fileName);
   store.Extension.FirstLine = lines[0].number;
