@@ -7,7 +7,9 @@
 namespace lorvana {
 
 // One complete analysis, from the model file to the report: read, assemble,
-// solve, end forces, then the two sections of the report. A failure ends the
+// solve, end forces, then the two sections of the report. A file whose
+// first tokens are *LORVANA SLAB is a slab description: its grid takes the
+// model's place, and its results per unit width follow the analysis. A failure ends the
 // run where it happens, as an exception derived from lorvana::Exception;
 // nothing is rolled back.
 void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName);
