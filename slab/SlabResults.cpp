@@ -53,7 +53,7 @@ void SlabResultsOf(const ModelStore& store, const LoadCaseResults& from, SlabRes
     to.Mx[n] = count[0][u] > 0 ? bending[0][u] / count[0][u] : 0;
     to.My[n] = count[1][u] > 0 ? bending[1][u] / count[1][u] : 0;
     const int bars = count[0][u] + count[1][u];
-    to.Mxy[n] = bars > 0 ? (torsion[0][u] - torsion[1][u]) / bars : 0;
+    to.Mxy[n] = bars > 0 ? (torsion[1][u] - torsion[0][u]) / bars : 0;
   }
   Extremes(to.W, to.MaxW, to.MinW);
   Extremes(to.Mx, to.MaxMx, to.MinMx);
