@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "model/Errors.h"
+#include "model/ExtensionStatement.h"
 #include "model/Numbers.h"
-#include "model/Statement.h"
 
 namespace lorvana {
 
@@ -17,10 +17,18 @@ constexpr int32_t MaxStations = 1000;
 // the length computed from the coordinates; such a position is the end.
 constexpr double LengthTolerance = 1e-9;
 
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
 const char* const Statements = "UNITS, CASE, NODE, BAR, SETTLE, SPRING, RELEASE, MODIFY, COMBO, STATIONS or END";
 const char* const NodeDofs = "RX, RY or W";
 const char* const DofNames[4] = {"", "rotation about X", "rotation about Y", "translation along Z"};
 
+// The statements in turn, into store.Extension. Case 1 starts with the
+// nodal loads of block 6; each CASE starts the next.
 class ExtensionReader {
  public:
   ExtensionReader(ModelStore& store, const std::string& fileName) : store_(store), x_(store.Extension), fileName_(fileName) {
@@ -37,7 +45,7 @@ class ExtensionReader {
   }
 
   // False after END.
-  bool Read(const Line& line) {
+  bool Read(const StatementLine& line) {
     Statement s(fileName_, line);
     if (s.AtEnd()) return true;
     const std::string keyword = Upper(s.Peek());
@@ -61,12 +69,12 @@ class ExtensionReader {
   }
 
   // What can only be checked once every statement is read.
-  void Finish(const std::vector<Line>& lines) {
+  void Finish() {
     for (int32_t n = 1; n <= x_.CombinationCount(); ++n) {
       const Combination& combination = x_.Combinations[n];
       for (const CombinationTerm& term : combination.Terms) {
         if (term.Case >= 1 && term.Case <= x_.CaseCount()) continue;
-        const Line& line = lines[static_cast<std::size_t>(comboLines_[n - 1])];
+        const StatementLine& line = *comboLines_[static_cast<std::size_t>(n - 1)];
         Statement(fileName_, line)
             .Refuse(std::to_string(term.Case), "combination " + std::to_string(n) + " takes case " +
                                                    std::to_string(term.Case) + ", but the file has " +
@@ -74,8 +82,6 @@ class ExtensionReader {
       }
     }
   }
-
-  void SetComboLine(std::size_t index) { pendingLine_ = index; }
 
  private:
   LoadCase& Current() { return x_.Cases[x_.CaseCount()]; }
@@ -106,6 +112,10 @@ class ExtensionReader {
     s.End();
   }
 
+  static std::string Unquoted(const std::string& token) {
+    if (token.size() >= 2 && token.front() == '"' && token.back() == '"') return token.substr(1, token.size() - 2);
+    return token;
+  }
 
   void Case(Statement& s) {
     s.Skip();
@@ -175,8 +185,8 @@ class ExtensionReader {
     if (x < 0) s.Refuse(token, "a distance along a bar must not be negative");
     if (x > L) {
       if (x > L * (1 + LengthTolerance)) {
-        s.Refuse(token, "the position " + MessageNumber(x) + " is beyond the length of bar " + std::to_string(b) + " (" +
-                            MessageNumber(L) + ")");
+        s.Refuse(token, "the position " + Number(x) + " is beyond the length of bar " + std::to_string(b) + " (" +
+                            Number(L) + ")");
       }
       return L;
     }
@@ -188,7 +198,7 @@ class ExtensionReader {
     const std::vector<int32_t> bars = s.List("bar", "bars", store_.BarCount);
     const int type = s.TakeChoice({"UNIFORM", "LINEAR", "POINT", "MOMENT", "TORQUE", "TEMPERATURE"}, "a load type");
     BarLoad load;
-    load.Line = s.LineNumber();
+    load.Line = s.Line().number;
     Stretch stretch;
     std::string atToken;
     bool concentrated = false;
@@ -246,7 +256,7 @@ class ExtensionReader {
     s.End();
     if (stretch.given && !(stretch.from < stretch.to)) {
       s.Refuse(stretch.toToken, "a loaded stretch must end further along the bar than it starts (FROM " +
-                                    MessageNumber(stretch.from) + " TO " + MessageNumber(stretch.to) + ")");
+                                    Number(stretch.from) + " TO " + Number(stretch.to) + ")");
     }
     barLoads_ += static_cast<int64_t>(bars.size());
     CheckMemory(x_.CaseCount(), x_.CombinationCount());
@@ -364,9 +374,31 @@ class ExtensionReader {
     Combination combination;
     combination.Number = number;
     combination.Name = s.Name();
-    combination.Terms = s.CombinationTerms();
+    std::string terms;
+    const std::string termsExpected = "terms factor*case joined by + (such as 1.4*1 + 1.5*2)";
+    while (!s.AtEnd()) terms += s.Take(termsExpected);
+    if (terms.empty()) s.Missing(termsExpected);
+    std::size_t start = 0;
+    while (start <= terms.size()) {
+      const std::size_t star = terms.find('*', start);
+      if (star == std::string::npos) s.Fail(terms.substr(start), "has no \"*\"", termsExpected);
+      std::size_t plus = terms.find('+', star + 1);
+      // A sign right after "*" belongs to the case number.
+      if (plus == star + 1) plus = terms.find('+', star + 2);
+      if (plus == std::string::npos) plus = terms.size();
+      const std::string factorText = terms.substr(start, star - start);
+      const std::string caseText = terms.substr(star + 1, plus - star - 1);
+      CombinationTerm term;
+      RealStatus status = factorText.size() > MaxRealToken ? RealStatus::Malformed : ParseReal(factorText, term.Factor);
+      if (factorText.empty() || status != RealStatus::Ok) s.Fail(factorText, "is not a factor", termsExpected);
+      if (caseText.size() > MaxIntegerToken || !ParseInteger(caseText, term.Case)) {
+        s.Fail(caseText, "is not a case number", termsExpected);
+      }
+      combination.Terms.push_back(term);
+      start = plus + 1;
+    }
     x_.Combinations.Append(std::move(combination));
-    comboLines_.push_back(pendingLine_);
+    comboLines_.push_back(&s.Line());
   }
 
   void Stations(Statement& s) {
@@ -387,14 +419,13 @@ class ExtensionReader {
   bool caseStatement_ = false;
   int64_t barLoads_ = 0;
   int64_t checkedSize_ = 0;
-  std::vector<std::size_t> comboLines_;
-  std::size_t pendingLine_ = 0;
+  std::vector<const StatementLine*> comboLines_;  // where each combination was written
 };
 
 // A line whose first token is *LORVANA and second 1. Any other line, one
 // with another version among them, is a note, as every line after block 7
 // is in a file without the extension.
-bool StartsExtension(const std::string& fileName, const Line& line) {
+bool StartsExtension(const std::string& fileName, const StatementLine& line) {
   if (line.tokens.size() < 2 || Upper(line.tokens[0]) != "*LORVANA" || line.tokens[1] != "1") return false;
   Statement s(fileName, line);
   s.Skip();
@@ -407,19 +438,29 @@ bool StartsExtension(const std::string& fileName, const Line& line) {
 
 void ReadExtension(ModelStore& store, const std::string& fileName, int64_t firstLine, std::string_view text) {
   store.Extension = ModelExtension{};
-  std::vector<Line> lines = Lines(text, firstLine);
-  std::size_t first = 0;
-  while (first < lines.size() && !StartsExtension(fileName, lines[first])) ++first;
-  if (first == lines.size()) return;
-  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
+  std::vector<StatementLine> lines;
+  bool started = false;
+  std::size_t start = 0;
+  for (int64_t number = firstLine; start < text.size(); ++number) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    StatementLine line = Tokenize(number, text.substr(start, end - start));
+    start = end + 1;
+    if (!started) {
+      started = StartsExtension(fileName, line);
+      if (started) lines.push_back(std::move(line));
+      continue;
+    }
+    lines.push_back(std::move(line));
+  }
+  if (!started) return;
 
   ExtensionReader reader(store, fileName);
   store.Extension.FirstLine = lines[0].number;
   for (std::size_t k = 1; k < lines.size(); ++k) {
-    reader.SetComboLine(k);
     if (!reader.Read(lines[k])) break;
   }
-  reader.Finish(lines);
+  reader.Finish();
 }
 
 }  // namespace lorvana

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "model/Errors.h"
 #include "model/Files.h"
-#include "model/Statement.h"
+#include "model/ExtensionStatement.h"
+#include "model/Numbers.h"
 #include "slab/Polygon.h"
 
 namespace lorvana {
@@ -14,6 +16,59 @@ namespace lorvana {
 namespace {
 
 constexpr unsigned char CtrlZ = 26;
+
+std::string MessageNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+std::string Unquoted(const std::string& token) {
+  if (token.size() >= 2 && token.front() == '"' && token.back() == '"') return token.substr(1, token.size() - 2);
+  return token;
+}
+
+// `text` cut at its line feeds, from line 1.
+std::vector<StatementLine> Lines(std::string_view text) {
+  std::vector<StatementLine> lines;
+  std::size_t start = 0;
+  for (int64_t number = 1; start < text.size(); ++number) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(Tokenize(number, text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// f*c + f*c ..., with or without blanks around "*" and "+".
+std::vector<CombinationTerm> CombinationTerms(Statement& s) {
+  std::string terms;
+  const std::string termsExpected = "terms factor*case joined by + (such as 1.4*1 + 1.5*2)";
+  while (!s.AtEnd()) terms += s.Take(termsExpected);
+  if (terms.empty()) s.Missing(termsExpected);
+  std::vector<CombinationTerm> result;
+  std::size_t start = 0;
+  while (start <= terms.size()) {
+    const std::size_t star = terms.find('*', start);
+    if (star == std::string::npos) s.Fail(terms.substr(start), "has no \"*\"", termsExpected);
+    std::size_t plus = terms.find('+', star + 1);
+    // A sign right after "*" belongs to the case number.
+    if (plus == star + 1) plus = terms.find('+', star + 2);
+    if (plus == std::string::npos) plus = terms.size();
+    const std::string factorText = terms.substr(start, star - start);
+    const std::string caseText = terms.substr(star + 1, plus - star - 1);
+    CombinationTerm term;
+    RealStatus status = factorText.size() > MaxRealToken ? RealStatus::Malformed : ParseReal(factorText, term.Factor);
+    if (factorText.empty() || status != RealStatus::Ok) s.Fail(factorText, "is not a factor", termsExpected);
+    if (caseText.size() > MaxIntegerToken || !ParseInteger(caseText, term.Case)) {
+      s.Fail(caseText, "is not a case number", termsExpected);
+    }
+    result.push_back(term);
+    start = plus + 1;
+  }
+  return result;
+}
 
 const char* const Statements =
     "UNITS, MATERIAL, THICKNESS, SPACING, OUTLINE, OPENING, EDGE, WALL, COLUMN, BEAM, TORSION, CASE, SELFWEIGHT, "
@@ -46,13 +101,13 @@ bool AlongY(SlabPoint a, SlabPoint b) { return a.x == b.x && a.y != b.y; }
 
 class SlabReader {
  public:
-  SlabReader(const std::string& fileName, const std::vector<Line>& lines) : fileName_(fileName), lines_(lines) {
+  SlabReader(const std::string& fileName, const std::vector<StatementLine>& lines) : fileName_(fileName), lines_(lines) {
     d_.FileName = fileName;
     NewCase(1, "");
   }
 
   // False after END.
-  bool Read(const Line& line) {
+  bool Read(const StatementLine& line) {
     Statement s(fileName_, line);
     if (s.AtEnd()) return true;
     const std::string keyword = Upper(s.Peek());
@@ -301,7 +356,7 @@ class SlabReader {
   void Once(Statement& s, int64_t& line, const char* statement) {
     if (line != 0) s.Refuse(statement, std::string("the slab has one ") + statement + " statement; the first is on line " +
                                            std::to_string(line));
-    line = s.LineNumber();
+    line = s.Line().number;
   }
 
   void Units(Statement& s) {
@@ -327,7 +382,7 @@ class SlabReader {
       } else {
         d_.Weight = s.Real("the unit weight");
         if (!(d_.Weight >= 0)) s.Refuse(token, "the unit weight must not be negative");
-        weightLine_ = s.LineNumber();
+        weightLine_ = s.Line().number;
       }
     }
     if (!given[0]) s.Missing("E and the slab's modulus");
@@ -362,7 +417,7 @@ class SlabReader {
     std::vector<SlabPoint> opening = ReadPolygon(s);
     CheckRectilinear(s, opening, "OPENING");
     d_.Openings.push_back(std::move(opening));
-    openingLines_.push_back(s.LineNumber());
+    openingLines_.push_back(s.Line().number);
   }
 
   void Edge(Statement& s) {
@@ -391,7 +446,7 @@ class SlabReader {
     if (!s.AtEnd()) w.fixed = s.TakeChoice({"SIMPLE", "FIXED"}, "a wall support") == 1;
     s.End();
     Straight(s, "WALL", w.a, w.b, "wall");
-    w.line = s.LineNumber();
+    w.line = s.Line().number;
     d_.Walls.push_back(w);
   }
 
@@ -399,7 +454,7 @@ class SlabReader {
     s.Skip();
     SlabColumn c;
     c.at = ReadPoint(s, "the column");
-    c.line = s.LineNumber();
+    c.line = s.Line().number;
     if (!s.AtEnd()) c.support = static_cast<ColumnSupport>(s.TakeChoice({"PINNED", "FIXED", "SPRING"}, "a column support"));
     if (c.support == ColumnSupport::Spring) {
       bool any = false;
@@ -428,7 +483,7 @@ class SlabReader {
       given[which] = true;
     }
     Straight(s, "BEAM", b.a, b.b, "beam");
-    b.line = s.LineNumber();
+    b.line = s.Line().number;
     d_.Beams.push_back(b);
   }
 
@@ -466,7 +521,7 @@ class SlabReader {
     load.kind = SlabLoadKind::SelfWeight;
     load.value = s.AtEnd() ? 1 : s.Real("the factor on the self-weight");
     s.End();
-    load.line = s.LineNumber();
+    load.line = s.Line().number;
     Current().Loads.push_back(load);
   }
 
@@ -475,7 +530,7 @@ class SlabReader {
     SlabLoad load;
     load.kind = SlabLoadKind::Area;
     load.value = s.Real("the load per area q");
-    load.line = s.LineNumber();
+    load.line = s.Line().number;
     if (!s.AtEnd()) {
       if (!s.TakeKeyword("POLYGON")) s.Fail(s.Peek(), "is not POLYGON", "POLYGON and the loaded polygon's vertices");
       load.polygon = ReadPolygon(s);
@@ -498,7 +553,7 @@ class SlabReader {
     load.b = ReadPoint(s, "the line's end");
     s.End();
     if (load.a.x == load.b.x && load.a.y == load.b.y) s.Refuse("LINE", "the loaded line has no length");
-    load.line = s.LineNumber();
+    load.line = s.Line().number;
     Current().Loads.push_back(load);
   }
 
@@ -509,7 +564,7 @@ class SlabReader {
     load.value = s.Real("the force p");
     load.a = ReadPoint(s, "the force");
     s.End();
-    load.line = s.LineNumber();
+    load.line = s.Line().number;
     Current().Loads.push_back(load);
   }
 
@@ -527,13 +582,13 @@ class SlabReader {
     Combination combination;
     combination.Number = number;
     combination.Name = s.Name();
-    combination.Terms = s.CombinationTerms();
+    combination.Terms = CombinationTerms(s);
     d_.Combinations.Append(std::move(combination));
-    comboLines_.push_back(s.LineNumber());
+    comboLines_.push_back(s.Line().number);
   }
 
   const std::string& fileName_;
-  const std::vector<Line>& lines_;
+  const std::vector<StatementLine>& lines_;
   SlabDescription d_;
   int64_t materialLine_ = 0, weightLine_ = 0, thicknessLine_ = 0, spacingLine_ = 0, outlineLine_ = 0;
   std::vector<int64_t> openingLines_, comboLines_;
@@ -552,7 +607,7 @@ bool IsSlabDescription(const std::string& name) {
   } catch (const Exception&) {
     return false;
   }
-  for (const Line& line : Lines(start, 1)) {
+  for (const StatementLine& line : Lines(start)) {
     if (line.tokens.empty()) continue;
     return line.tokens.size() >= 2 && Upper(line.tokens[0]) == "*LORVANA" && Upper(line.tokens[1]) == "SLAB";
   }
@@ -560,7 +615,7 @@ bool IsSlabDescription(const std::string& name) {
 }
 
 SlabDescription ReadSlab(const std::string& name) {
-  const std::vector<Line> lines = Lines(ReadWhole(name), 1);
+  const std::vector<StatementLine> lines = Lines(ReadWhole(name));
   std::size_t k = 0;
   while (k < lines.size() && lines[k].tokens.empty()) ++k;
   if (k == lines.size() || lines[k].tokens.size() < 2 || Upper(lines[k].tokens[0]) != "*LORVANA" ||

@@ -1,11 +1,17 @@
-#include "model/Statement.h"
-
-#include <cstdio>
+#include "model/ExtensionStatement.h"
 
 #include "model/Errors.h"
 #include "model/Numbers.h"
 
 namespace lorvana {
+
+namespace {
+
+// A list may name an item more than once (its loads add up), but not
+// without end: a line of repeated ranges would take all the memory.
+constexpr std::size_t MaxRepeats = 16;
+
+}  // namespace
 
 std::string Upper(std::string_view token) {
   std::string upper(token);
@@ -15,19 +21,10 @@ std::string Upper(std::string_view token) {
   return upper;
 }
 
-std::string MessageNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
-}
-
-std::string Unquoted(const std::string& token) {
-  if (token.size() >= 2 && token.front() == '"' && token.back() == '"') return token.substr(1, token.size() - 2);
-  return token;
-}
-
-Line Tokenize(int64_t number, std::string_view text) {
-  Line line{number, std::string(text), {}};
+StatementLine Tokenize(int64_t number, std::string_view text) {
+  // The line end, CR LF or LF, is not part of the line.
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  StatementLine line{number, std::string(text), {}};
   std::size_t i = 0;
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -46,20 +43,7 @@ Line Tokenize(int64_t number, std::string_view text) {
       line.tokens.emplace_back(text.substr(start, i - start));
     }
   }
-  // A line that ends in CR LF keeps no CR: it is a byte of code 13.
   return line;
-}
-
-std::vector<Line> Lines(std::string_view text, int64_t firstLine) {
-  std::vector<Line> lines;
-  std::size_t start = 0;
-  for (int64_t number = firstLine; start < text.size(); ++number) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.push_back(Tokenize(number, text.substr(start, end - start)));
-    start = end + 1;
-  }
-  return lines;
 }
 
 const std::string& Statement::Take(const std::string& expected) {
@@ -101,9 +85,7 @@ double Statement::Real(const std::string& expected) {
 int32_t Statement::Integer(const std::string& expected) {
   const std::string& token = Take(expected);
   int32_t value = 0;
-  if (token.size() > MaxIntegerToken || !ParseInteger(token, value)) {
-    Fail(token, "is not a whole number", expected);
-  }
+  if (token.size() > MaxIntegerToken || !ParseInteger(token, value)) Fail(token, "is not a whole number", expected);
   return value;
 }
 
@@ -122,6 +104,7 @@ std::vector<int32_t> Statement::List(const char* noun, const char* nouns, int32_
     for (int32_t k = 1; k <= count; ++k) items.push_back(k);
     return items;
   }
+  const std::size_t most = MaxRepeats * static_cast<std::size_t>(count > 0 ? count : 1);
   std::size_t start = 0;
   while (start <= token.size()) {
     std::size_t comma = token.find(',', start);
@@ -148,37 +131,13 @@ std::vector<int32_t> Statement::List(const char* noun, const char* nouns, int32_
       }
     }
     for (int64_t k = first; k <= last; ++k) items.push_back(static_cast<int32_t>(k));
+    if (items.size() > most) {
+      Fail(token, "names the " + std::string(nouns) + " more than " + std::to_string(MaxRepeats) + " times over",
+           expected);
+    }
     start = comma + 1;
   }
   return items;
-}
-
-std::vector<CombinationTerm> Statement::CombinationTerms() {
-  std::string terms;
-  const std::string termsExpected = "terms factor*case joined by + (such as 1.4*1 + 1.5*2)";
-  while (!AtEnd()) terms += Take(termsExpected);
-  if (terms.empty()) Missing(termsExpected);
-  std::vector<CombinationTerm> result;
-  std::size_t start = 0;
-  while (start <= terms.size()) {
-    const std::size_t star = terms.find('*', start);
-    if (star == std::string::npos) Fail(terms.substr(start), "has no \"*\"", termsExpected);
-    std::size_t plus = terms.find('+', star + 1);
-    // A sign right after "*" belongs to the case number.
-    if (plus == star + 1) plus = terms.find('+', star + 2);
-    if (plus == std::string::npos) plus = terms.size();
-    const std::string factorText = terms.substr(start, star - start);
-    const std::string caseText = terms.substr(star + 1, plus - star - 1);
-    CombinationTerm term;
-    RealStatus status = factorText.size() > MaxRealToken ? RealStatus::Malformed : ParseReal(factorText, term.Factor);
-    if (factorText.empty() || status != RealStatus::Ok) Fail(factorText, "is not a factor", termsExpected);
-    if (caseText.size() > MaxIntegerToken || !ParseInteger(caseText, term.Case)) {
-      Fail(caseText, "is not a case number", termsExpected);
-    }
-    result.push_back(term);
-    start = plus + 1;
-  }
-  return result;
 }
 
 void Statement::End() {
@@ -186,18 +145,17 @@ void Statement::End() {
 }
 
 void Statement::Fail(const std::string& token, const std::string& problem, const std::string& expected) const {
-  throw EModelError(Where() + "\"" + token + "\" " + problem + "; expected " + expected, Quoted());
+  throw EModelError(Where() + "\"" + token + "\" " + problem + "; expected " + expected, "the line reads: " + line_.text);
 }
 
 void Statement::Missing(const std::string& expected) const {
-  throw EModelError(Where() + "the line ends where " + expected + " was expected", Quoted());
+  throw EModelError(Where() + "the line ends where " + expected + " was expected", "the line reads: " + line_.text);
 }
 
 void Statement::Refuse(const std::string& token, const std::string& why) const {
-  throw EModelError(Where() + "\"" + token + "\": " + why, Quoted());
+  throw EModelError(Where() + "\"" + token + "\": " + why, "the line reads: " + line_.text);
 }
 
 std::string Statement::Where() const { return fileName_ + ", line " + std::to_string(line_.number) + ": "; }
-std::string Statement::Quoted() const { return "the line reads: " + line_.text; }
 
 }  // namespace lorvana
