@@ -6,6 +6,7 @@
 #include "model/Errors.h"
 #include "model/ReadModel.h"
 #include "report/Report.h"
+#include "report/SlabReport.h"
 #include "slab/Mesh.h"
 #include "slab/ReadSlab.h"
 #include "slab/SlabResults.h"
@@ -33,6 +34,7 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
     }
     WriteDisplacementReport(store, outputName);
     WriteEndForceReport(store, outputName);
+    if (store.Slab.Present) WriteSlabReport(store, outputName);
   } catch (const std::bad_alloc&) {
     // The reader refuses models too large for memory; this is what is left
     // when memory runs out anyway, shown like any other failure.

@@ -252,6 +252,12 @@ class Mesher {
       codes(n, 3) = 0;
       if (all) codes(n, 1) = codes(n, 2) = 0;
     };
+    // Along a line whose deflection is held, the slope along the line is
+    // zero too: about Y for a line along X, about X for one along Y.
+    auto holdLine = [&](int32_t n, SlabPoint a, SlabPoint b, bool all) {
+      hold(n, all);
+      codes(n, a.y == b.y ? 2 : 1) = 0;
+    };
     for (std::size_t c = 0; c < d_.Columns.size(); ++c) {
       const SlabColumn& column = d_.Columns[c];
       const int32_t n = NodeAt(IndexOf(grid_.X, column.at.x), IndexOf(grid_.Y, column.at.y));
@@ -261,7 +267,7 @@ class Mesher {
     for (std::size_t w = 0; w < d_.Walls.size(); ++w) {
       for (int32_t n : NodesAlong(d_.Walls[w].a, d_.Walls[w].b)) {
         if (grid_.Nodes[n].wall == 0) grid_.Nodes[n].wall = static_cast<int32_t>(w + 1);
-        hold(n, d_.Walls[w].fixed);
+        holdLine(n, d_.Walls[w].a, d_.Walls[w].b, d_.Walls[w].fixed);
       }
     }
     const std::size_t edges = d_.Outline.size();
@@ -269,7 +275,7 @@ class Mesher {
       if (d_.Edges[k] == EdgeSupport::Free) continue;
       for (int32_t n : NodesAlong(d_.Outline[k], d_.Outline[(k + 1) % edges])) {
         if (grid_.Nodes[n].edge == 0) grid_.Nodes[n].edge = static_cast<int32_t>(k + 1);
-        hold(n, d_.Edges[k] == EdgeSupport::Fixed);
+        holdLine(n, d_.Outline[k], d_.Outline[(k + 1) % edges], d_.Edges[k] == EdgeSupport::Fixed);
       }
     }
     // A spring where another support already holds the movement adds

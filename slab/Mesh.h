@@ -25,10 +25,14 @@
 // TORSION factor, 0.15 in NBR 6118 practice for cracked beams, still
 // applies).
 //
-// Supports: a SIMPLE edge or wall holds the deflection of its nodes, a
-// FIXED one the rotations as well; a PINNED column holds the deflection, a
-// FIXED one everything, a SPRING column adds springs on whatever the other
-// supports leave free.
+// Supports: a SIMPLE edge or wall holds the deflection of its nodes and,
+// since the deflection is held all along it, the slope along it (the
+// rotation about the axis across it), leaving the rotation about its own
+// line free; without that the bars along the edge bend under the twist of
+// the bars that meet it, which the plate does not. A FIXED edge or wall
+// holds both rotations. A PINNED column holds the deflection, a FIXED one
+// everything, a SPRING column adds springs on whatever the other supports
+// leave free.
 //
 // Loads go to the nodes, statically equivalent: an area load by the part of
 // each cell it covers, a line load by its piece in each cell, a force by

@@ -69,13 +69,14 @@ TEST(SlabMesh, RectangleNumberedAcrossTheShorterSide) {
     EXPECT_TRUE((s.BarRecord[b].Cos == 1 && s.BarRecord[b].Sin == 0) ||
                 (s.BarRecord[b].Cos == 0 && s.BarRecord[b].Sin == 1));
   }
-  // The default edge is SIMPLE: the deflection held all round, the
-  // rotations free; the middle line free.
+  // The default edge is SIMPLE: the deflection held all round, and with
+  // it the slope along the edge (about Y on the edges along X, about X on
+  // those along Y); the rotation about the edge free. The middle line free.
   for (int32_t n = 1; n <= s.NodeCount; ++n) {
-    const bool edge = s.NodeX[n] == 0 || s.NodeX[n] == 2 || s.NodeY[n] == 0 || s.NodeY[n] == 1;
-    EXPECT_EQ(s.NodalRestraints(n, 3), edge ? 0.0 : 1.0) << n;
-    EXPECT_EQ(s.NodalRestraints(n, 1), 1.0);
-    EXPECT_EQ(s.NodalRestraints(n, 2), 1.0);
+    const bool alongX = s.NodeY[n] == 0 || s.NodeY[n] == 1, alongY = s.NodeX[n] == 0 || s.NodeX[n] == 2;
+    EXPECT_EQ(s.NodalRestraints(n, 3), alongX || alongY ? 0.0 : 1.0) << n;
+    EXPECT_EQ(s.NodalRestraints(n, 1), alongY ? 0.0 : 1.0) << n;
+    EXPECT_EQ(s.NodalRestraints(n, 2), alongX ? 0.0 : 1.0) << n;
   }
 }
 
@@ -164,7 +165,7 @@ TEST(SlabMesh, SectionsOfStripsAndBeams) {
 
 TEST(SlabMesh, SupportsOfEdgesWallsAndColumns) {
   ModelStore s = Meshed(
-      "SPACING 1\nOUTLINE 0 0 3 0 3 2 0 2\nEDGE 1 FIXED\nEDGE 2,4 FREE\n"
+      "SPACING 1 1\nOUTLINE 0 0 3 0 3 2 0 2\nEDGE 1 FIXED\nEDGE 2,4 FREE\n"
       "WALL 1 1 2 1\nCOLUMN 3 1 SPRING W 500 RX 20\nCOLUMN 2 2 FIXED\n");
   auto at = [&](double x, double y) {
     for (int32_t n = 1; n <= s.NodeCount; ++n) {
@@ -180,9 +181,9 @@ TEST(SlabMesh, SupportsOfEdgesWallsAndColumns) {
   EXPECT_EQ(codes(1, 0), (V{0, 0, 0}));   // edge 1, clamped
   EXPECT_EQ(codes(3, 0), (V{0, 0, 0}));   // its end, also on the free edge 2
   EXPECT_EQ(codes(0, 1), (V{1, 1, 1}));   // edge 4, free
-  EXPECT_EQ(codes(1, 2), (V{1, 1, 0}));   // edge 3, simple
-  EXPECT_EQ(codes(1, 1), (V{1, 1, 0}));   // the wall
-  EXPECT_EQ(codes(2, 1), (V{1, 1, 0}));
+  EXPECT_EQ(codes(1, 2), (V{1, 0, 0}));   // edge 3, simple, along X
+  EXPECT_EQ(codes(1, 1), (V{1, 0, 0}));   // the wall, along X
+  EXPECT_EQ(codes(2, 1), (V{1, 0, 0}));
   EXPECT_EQ(codes(2, 2), (V{0, 0, 0}));   // the fixed column on the simple edge
   EXPECT_EQ(codes(3, 1), (V{1, 1, 1}));   // the column on springs
   const int32_t spring = at(3, 1);

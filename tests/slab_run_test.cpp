@@ -122,7 +122,11 @@ TEST(SlabRun, ASlabRunsLikeItsModelFileAndIsInEquilibrium) {
   ModelStore direct, viaFile;
   RunAnalysis(direct, slab, folder.PathOf("direct.txt"));
   RunAnalysis(viaFile, folder.PathOf("floor.model.txt"), folder.PathOf("via-file.txt"));
-  EXPECT_EQ(test::ReadBytes(folder.PathOf("direct.txt")), test::ReadBytes(folder.PathOf("via-file.txt")));
+  // The grid's own sections are the model file's; the slab's part follows.
+  const std::string report = test::ReadBytes(folder.PathOf("direct.txt"));
+  const std::string grid = test::ReadBytes(folder.PathOf("via-file.txt"));
+  EXPECT_EQ(report.substr(0, grid.size()), grid);
+  EXPECT_NE(report.find("Laje: grelha equivalente", grid.size()), std::string::npos);
   EXPECT_TRUE(direct.Slab.Present);
   EXPECT_FALSE(viaFile.Slab.Present);
 
@@ -229,7 +233,8 @@ TEST(SlabRun, TheMeshCommand) {
   EXPECT_EQ(o.status, 0) << o.err;
   o = RunCli(folder, "floor.txt b.txt");
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(test::ReadBytes(folder.PathOf("a.txt")), test::ReadBytes(folder.PathOf("b.txt")));
+  const std::string a = test::ReadBytes(folder.PathOf("a.txt"));
+  EXPECT_EQ(test::ReadBytes(folder.PathOf("b.txt")).substr(0, a.size()), a);
 
   folder.Write("bad.txt", "*LORVANA SLAB 1\nSPACING -1\n");
   o = RunCli(folder, "mesh bad.txt bad.model.txt");
