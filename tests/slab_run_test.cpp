@@ -247,3 +247,34 @@ TEST(SlabRun, TheMeshCommand) {
 
 }  // namespace
 }  // namespace lorvana
+
+namespace lorvana {
+namespace {
+
+// The bundled slab: its report byte for byte, and every case and
+// combination in equilibrium, with the loads it describes.
+TEST(SlabRun, BundledFloorSlab) {
+  TempFolder folder;
+  ModelStore s;
+  RunAnalysis(s, std::string(LORVANA_EXAMPLES) + "/floor-slab.txt", folder.PathOf("report.txt"));
+  EXPECT_EQ(test::ReadBytes(folder.PathOf("report.txt")),
+            test::ReadBytes(std::string(LORVANA_EXAMPLES) + "/floor-slab.report.txt"));
+  // Case 1: the slab's weight over 30 m² less the 2.25 m² opening, the
+  // beam's below the slab, the finishes and the partition.
+  const double area = 30 - 2.25;
+  const double dead = 25 * 0.12 * area + 25 * 0.2 * 0.38 * 6 + 1.5 * area + 5 * 3;
+  const double live = 2 * area + 3 * 7.5;
+  const double applied[3] = {0, dead, live};
+  for (int32_t c = 1; c <= 2; ++c) {
+    const EquilibriumCheck& e = s.CaseResults[c].Equilibrium;
+    EXPECT_NEAR(e.Applied[3], -applied[c], 1e-9 * applied[c]) << c;
+    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(e.Residual[k], 0, 1e-10 * applied[c] * 6) << c << " " << k;
+  }
+  for (int32_t c = 1; c <= 2; ++c) {
+    const EquilibriumCheck& e = s.CombinationResults[c].Equilibrium;
+    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(e.Residual[k], 0, 1e-10 * (dead + live) * 6) << c << " " << k;
+  }
+}
+
+}  // namespace
+}  // namespace lorvana
