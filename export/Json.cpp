@@ -4,6 +4,7 @@
 
 #include "export/Export.h"
 #include "export/Results.h"
+#include "export/SlabExport.h"
 
 namespace lorvana {
 
@@ -110,6 +111,7 @@ std::string JsonText(const ModelStore& store, const std::string& modelName) {
         {"reactions", Actions(check.Reactions)},
         {"residual", Actions(check.Residual)}}},
   };
+  if (store.Slab.Present) document["slab"] = SlabJson(store);
   return document.dump(1, '\t') + "\n";
 }
 

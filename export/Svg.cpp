@@ -14,6 +14,7 @@
 
 #include "export/Export.h"
 #include "export/Results.h"
+#include "export/SlabExport.h"
 #include "model/Errors.h"
 
 namespace lorvana {
@@ -285,6 +286,7 @@ std::string ShownName(const std::string& name) {
 }  // namespace
 
 std::string SvgText(const ModelStore& store, const std::string& modelName) {
+  if (store.Slab.Present) return SlabSvgText(store, modelName);
   const Plan plan = PlanOf(store);
   const Extremes extremes = FindExtremes(store);
   const double font = plan.Font();

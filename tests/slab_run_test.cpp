@@ -3,6 +3,10 @@
 // unit width and support reactions against closed forms, and the
 // command-line tool's mesh command.
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include <bit>
 #include <cmath>
@@ -274,6 +278,50 @@ TEST(SlabRun, BundledFloorSlab) {
     const EquilibriumCheck& e = s.CombinationResults[c].Equilibrium;
     for (int k = 1; k <= 3; ++k) EXPECT_NEAR(e.Residual[k], 0, 1e-10 * (dead + live) * 6) << c << " " << k;
   }
+}
+
+}  // namespace
+}  // namespace lorvana
+
+namespace lorvana {
+namespace {
+
+// Beside the report: the "slab" member of the JSON document, slab.csv and
+// the drawing, each from the same results as the report.
+TEST(SlabRun, JsonCsvAndDrawing) {
+  TempFolder folder;
+  folder.Write("floor.txt", Floor);
+  Outcome o = RunCli(folder, "floor.txt r.txt --json r.json --csv out --svg r.svg");
+  ASSERT_EQ(o.status, 0) << o.err;
+  ModelStore s;
+  RunAnalysis(s, folder.PathOf("floor.txt"), folder.PathOf("again.txt"));
+
+  const nlohmann::json doc = nlohmann::json::parse(test::ReadBytes(folder.PathOf("r.json")));
+  const nlohmann::json& slab = doc.at("slab");
+  EXPECT_EQ(slab.at("edges"), nlohmann::json({"fixed", "simple", "simple", "free", "free", "simple"}));
+  EXPECT_EQ(slab.at("grid").at("bars").size(), static_cast<std::size_t>(s.BarCount));
+  ASSERT_EQ(slab.at("cases").size(), 2u);
+  ASSERT_EQ(slab.at("combinations").size(), 2u);
+  const nlohmann::json& elu = slab.at("combinations")[0];
+  EXPECT_EQ(elu.at("name"), "ELU");
+  const SlabResults& r = s.Slab.CombinationResults[1];
+  EXPECT_EQ(elu.at("extremes").at("mx_max").at("node"), r.MaxMx.node);
+  for (int32_t n = 1; n <= s.NodeCount; ++n) {
+    EXPECT_TRUE(SameBits(elu.at("nodes")[n - 1].at("my").get<double>(), r.My[n])) << n;
+  }
+
+  const std::string csv = test::ReadBytes(folder.PathOf("out/slab.csv"));
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "set,number,node,x,y,w,mx,my,mxy");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 4 * s.NodeCount);
+
+  tinyxml2::XMLDocument svg;
+  ASSERT_EQ(svg.Parse(test::ReadBytes(folder.PathOf("r.svg")).c_str()), tinyxml2::XML_SUCCESS);
+  int columns = 0;
+  for (auto* e = svg.RootElement()->FirstChildElement("rect"); e; e = e->NextSiblingElement("rect")) {
+    const char* cls = e->Attribute("class");
+    columns += cls && std::string(cls) == "column" ? 1 : 0;
+  }
+  EXPECT_EQ(columns, 3 * 4 * 3);  // three columns on each of three maps for 2 cases and 2 combinations
 }
 
 }  // namespace
