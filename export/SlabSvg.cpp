@@ -82,6 +82,7 @@ class SlabDrawing {
     svg += "<text x=\"" + Pixels(f.x0 + Margin) + "\" y=\"" + Pixels(f.y0 + 24) + "\" class=\"title\">" + Escaped(title) +
            "</text>\n";
     const double step = 1.0 / Subdivisions;
+    svg += "<g shape-rendering=\"crispEdges\">\n";
     for (std::size_t j = 0; j + 1 < g_.Y.size(); ++j) {
       for (std::size_t i = 0; i + 1 < g_.X.size(); ++i) {
         const int32_t n00 = node_[Index(i, j)], n10 = node_[Index(i + 1, j)], n01 = node_[Index(i, j + 1)],
@@ -97,13 +98,14 @@ class SlabDrawing {
             const double x2 = g_.X[i] + (g_.X[i + 1] - g_.X[i]) * (a + 1) * step;
             const double y1 = g_.Y[j] + (g_.Y[j + 1] - g_.Y[j]) * b * step;
             const double y2 = g_.Y[j] + (g_.Y[j + 1] - g_.Y[j]) * (b + 1) * step;
-            svg += "<rect shape-rendering=\"crispEdges\" x=\"" + Pixels(f.X(x1)) + "\" y=\"" + Pixels(f.Y(y2)) + "\" width=\"" +
+            svg += "<rect x=\"" + Pixels(f.X(x1)) + "\" y=\"" + Pixels(f.Y(y2)) + "\" width=\"" +
                    Pixels(f.X(x2) - f.X(x1)) + "\" height=\"" + Pixels(f.Y(y1) - f.Y(y2)) + "\" fill=\"" +
                    BandColour(Band(value, largest)) + "\"/>\n";
           }
         }
       }
     }
+    svg += "</g>\n";
     Features(svg, f);
     Legend(svg, f, largest);
   }
