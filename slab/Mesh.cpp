@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <map>
+#include <string>
 #include <utility>
 
+#include "export/Results.h"
 #include "model/Errors.h"
 #include "model/ReadModel.h"
 #include "slab/Polygon.h"
@@ -17,16 +21,39 @@ namespace {
 // parts, not n + 1.
 constexpr double SpacingTolerance = 1e-9;
 
+// More grid lines than this along one direction, or nodes beyond what a
+// node number holds, is a spacing far too small for the slab.
+constexpr double MaxLines = 1e7;
+
+std::string Rounded(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
+// The number of equal parts of the gap from u to v, none longer than the
+// spacing; infinite when the gap or the quotient is beyond the doubles.
+double Parts(double u, double v, double spacing) {
+  return std::max(1.0, std::ceil((v - u) / spacing - SpacingTolerance));
+}
+
 // The grid lines along one direction: the given coordinates, and between
 // each two of them equal divisions no longer than the spacing.
-std::vector<double> GridLines(std::vector<double> at, double spacing) {
+std::vector<double> GridLines(std::vector<double> at, double spacing, const std::string& fileName, const char* along) {
   std::sort(at.begin(), at.end());
   at.erase(std::unique(at.begin(), at.end()), at.end());
+  double count = 1;
+  for (std::size_t k = 1; k < at.size(); ++k) count += Parts(at[k - 1], at[k], spacing);
+  if (!(count <= MaxLines)) {
+    throw EModelError(fileName + ": the spacing " + RoundTrip(spacing) + " would make " +
+                      (std::isfinite(count) ? Rounded(count) : std::string("too many")) + " grid lines along " +
+                      along + "; a larger SPACING makes fewer");
+  }
   std::vector<double> lines;
   for (std::size_t k = 0; k < at.size(); ++k) {
     if (k > 0) {
       const double u = at[k - 1], v = at[k];
-      const double parts = std::max(1.0, std::ceil((v - u) / spacing - SpacingTolerance));
+      const double parts = Parts(u, v, spacing);
       const int64_t n = static_cast<int64_t>(parts);
       for (int64_t m = 1; m < n; ++m) lines.push_back(u + (v - u) * static_cast<double>(m) / parts);
     }
@@ -85,10 +112,17 @@ class Mesher {
     for (const SlabWall& w : d_.Walls) add(w.a), add(w.b);
     for (const SlabBeam& b : d_.Beams) add(b.a), add(b.b);
     for (const SlabColumn& c : d_.Columns) add(c.at);
-    grid_.X = GridLines(xs, d_.SpacingX);
-    grid_.Y = GridLines(ys, d_.SpacingY);
+    grid_.X = GridLines(xs, d_.SpacingX, d_.FileName, "X");
+    grid_.Y = GridLines(ys, d_.SpacingY, d_.FileName, "Y");
     nx_ = static_cast<int64_t>(grid_.X.size());
     ny_ = static_cast<int64_t>(grid_.Y.size());
+    if (nx_ * ny_ > std::numeric_limits<int32_t>::max()) {
+      throw EModelError(d_.FileName + ": " + std::to_string(nx_) + " x " + std::to_string(ny_) +
+                        " grid lines would make more nodes than a model can number; a larger SPACING makes fewer");
+    }
+    // The grid's own tables take about what the model's tables for a node
+    // at every crossing would.
+    RequireMemoryFor(0, nx_ * ny_, 0);
   }
 
   // A cell lies on the slab or off it as a whole, since the outline and

@@ -277,6 +277,8 @@ TEST(SlabMesh, MalformedDescriptionsNameTheLine) {
       {"SPACING 0\nOUTLINE 0 0 4 0 4 3 0 3\n", "line 4: \"0\": the spacing of the grid lines must be greater than 0"},
       {"SPACING 1 -2\nOUTLINE 0 0 4 0 4 3 0 3\n", "line 4: \"-2\": the spacing of the grid lines along Y must be greater than 0"},
       {"OUTLINE 0 0 4 0 4 3 0 3\n", "slab.txt: the description has no SPACING statement"},
+      {"SPACING 1e-300\nOUTLINE 0 0 4 0 4 3 0 3\n", "slab.txt: the spacing 1e-300 would make 4e+300 grid lines along X"},
+      {"SPACING 1\nOUTLINE -1e308 0 1e308 0 1e308 1 -1e308 1\n", "the spacing 1 would make too many grid lines along X"},
       {"SPACING 1\n", "slab.txt: the description has no OUTLINE statement"},
       {"SPACING 1\nOUTLINE 0 0 4 0 4 3 0 3\nOPENING 3 1 5 1 5 2 3 2\n",
        "line 6: \"OPENING\": the opening's vertex (5, 1) lies outside the slab"},
