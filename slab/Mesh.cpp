@@ -59,6 +59,9 @@ std::vector<double> GridLines(std::vector<double> at, double spacing, const std:
     }
     lines.push_back(at[k]);
   }
+  // Far from the origin a division may round onto its neighbour; a line
+  // counts once.
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
   return lines;
 }
 
