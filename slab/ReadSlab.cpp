@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "model/Errors.h"
 #include "model/Files.h"
@@ -563,6 +564,10 @@ class SlabReader {
 }  // namespace
 
 bool IsSlabDescription(const std::string& name) {
+  // Only a plain file can be looked at twice: a pipe would give its first
+  // bytes here and nothing to the model reader.
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   std::string start;
   try {
     File file(name, File::Mode::Read);
