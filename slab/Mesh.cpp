@@ -8,7 +8,6 @@
 #include <string>
 #include <utility>
 
-#include "export/Results.h"
 #include "model/Errors.h"
 #include "model/ReadModel.h"
 #include "slab/Polygon.h"
@@ -25,9 +24,10 @@ constexpr double SpacingTolerance = 1e-9;
 // node number holds, is a spacing far too small for the slab.
 constexpr double MaxLines = 1e7;
 
-std::string Rounded(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4g", value);
+// A real for a message, to `digits` significant digits.
+std::string Rounded(double value, int digits) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*g", digits, value);
   return text;
 }
 
@@ -45,8 +45,8 @@ std::vector<double> GridLines(std::vector<double> at, double spacing, const std:
   double count = 1;
   for (std::size_t k = 1; k < at.size(); ++k) count += Parts(at[k - 1], at[k], spacing);
   if (!(count <= MaxLines)) {
-    throw EModelError(fileName + ": the spacing " + RoundTrip(spacing) + " would make " +
-                      (std::isfinite(count) ? Rounded(count) : std::string("too many")) + " grid lines along " +
+    throw EModelError(fileName + ": the spacing " + Rounded(spacing, 10) + " would make " +
+                      (std::isfinite(count) ? Rounded(count, 4) : std::string("too many")) + " grid lines along " +
                       along + "; a larger SPACING makes fewer");
   }
   std::vector<double> lines;
