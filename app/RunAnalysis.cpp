@@ -5,18 +5,28 @@
 #include "model/Files.h"
 #include "model/ReadModel.h"
 #include "report/Report.h"
+#include "report/SlabReport.h"
+#include "slab/Mesh.h"
+#include "slab/ReadSlab.h"
+#include "slab/SlabResults.h"
 
 namespace lorvana {
 
 void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName) {
   try {
-    ReadModel(store, inputName);
+    store.Slab = SlabModel{};
+    if (IsSlabDescription(inputName)) {
+      MeshSlab(store, ReadSlab(inputName));
+    } else {
+      ReadModel(store, inputName);
+    }
     store.AppliedLoads = store.NodalLoads;
     store.CaseResults.Resize(0);
     store.CombinationResults.Resize(0);
     AssembleStiffness(store);
     if (store.Extension.Present) {
       AnalyseLoadCases(store);
+      if (store.Slab.Present) ComputeSlabResults(store);
     } else {
       SolveDisplacements(store);
       ComputeEndForces(store);
@@ -30,6 +40,7 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
       WriteDisplacementReport(store, report);
       WriteEndForceReport(store, report);
     }
+    if (store.Slab.Present) WriteSlabReport(store, report);
     report.Finish();
   } catch (...) {
     // The reader refuses models too large for memory; memory running out

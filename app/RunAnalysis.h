@@ -9,9 +9,12 @@ namespace lorvana {
 // One complete analysis, from the model file to the report: read, assemble,
 // solve, end forces, then the two sections of the report; for a model file
 // with the extension, every load case and combination and the report of
-// them all. A failure ends the run where it happens, as an exception derived
-// from lorvana::Exception whatever its cause; the store keeps what the run
-// had put there, and the report file is replaced only by a complete report.
+// them all. A file whose first tokens are *LORVANA SLAB is a slab
+// description: its grid takes the model's place, and its results per unit
+// width follow the analysis. A failure ends the run where it happens, as an
+// exception derived from lorvana::Exception whatever its cause; the store
+// keeps what the run had put there, and the report file is replaced only by
+// a complete report.
 void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName);
 
 }  // namespace lorvana

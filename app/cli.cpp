@@ -1,5 +1,6 @@
 // lorvana-cli: the analysis run from a terminal or a script.
 //   lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR] [--svg FILE [--case N | --combination N]] [--summary]
+//   lorvana-cli mesh SLAB MODEL
 // Silent on success unless asked for a summary, or warned by the reader of a
 // file cut short or with lone carriage returns ("lorvana-cli: warning: ..."
 // on standard error). On failure the first line on standard error is the text
@@ -13,6 +14,7 @@
 #include "analysis/Analysis.h"
 #include "app/RunAnalysis.h"
 #include "export/Export.h"
+#include "slab/MeshCommand.h"
 #include "model/Errors.h"
 
 namespace {
@@ -22,9 +24,13 @@ const char* const Program = "lorvana-cli";
 const char* const Usage =
     "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR]\n"
     "                   [--svg FILE [--case N | --combination N]] [--summary]\n"
+    "       lorvana-cli mesh SLAB MODEL\n"
     "Reads the grillage model in the file INPUT, analyses it and writes the\n"
     "report of nodal displacements and bar end forces to the file OUTPUT\n"
-    "(created, or replaced when it exists).\n"
+    "(created, or replaced when it exists). An INPUT that starts with\n"
+    "*LORVANA SLAB 1 describes a slab: its grid is made and analysed.\n"
+    "\n"
+    "mesh writes the grid of the slab described in SLAB to the model file MODEL.\n"
     "\n"
     "Beside the report, after a successful analysis, with the support reactions\n"
     "and the equilibrium check:\n"
@@ -142,6 +148,15 @@ int main(int argc, char** argv) {
     } else {
       names.push_back(arg);
     }
+  }
+  if (names.size() == 3 && names[0] == "mesh" && !extras.Any()) {
+    try {
+      lorvana::WriteMeshedModel(names[1], names[2]);
+    } catch (...) {
+      const lorvana::Exception e = lorvana::CurrentFailure();
+      return Failure(e.Message(), e.Detail());
+    }
+    return 0;
   }
   if (names.size() != 2) return WrongUsage("expected an input file and an output file");
   if (!extras.choiceOption.empty() && extras.svg.empty()) return WrongUsage(extras.choiceOption + " chooses what --svg draws");

@@ -2,6 +2,7 @@
 // the decimal separator whatever the locale, a header row, "\n" line ends.
 #include "export/Export.h"
 #include "export/Results.h"
+#include "export/SlabExport.h"
 
 namespace lorvana {
 
@@ -80,9 +81,11 @@ std::vector<NamedText> CsvTexts(const ModelStore& store) {
     }
   }
 
-  return {{"displacements.csv", std::move(displacements)},
-          {"end-forces.csv", std::move(endForces)},
-          {"reactions.csv", std::move(reactions)}};
+  std::vector<NamedText> files = {{"displacements.csv", std::move(displacements)},
+                                   {"end-forces.csv", std::move(endForces)},
+                                   {"reactions.csv", std::move(reactions)}};
+  if (store.Slab.Present) files.push_back(SlabCsv(store));
+  return files;
 }
 
 }  // namespace lorvana

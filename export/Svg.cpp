@@ -14,6 +14,7 @@
 
 #include "export/Export.h"
 #include "export/Results.h"
+#include "export/SlabExport.h"
 #include "model/Errors.h"
 
 namespace lorvana {
@@ -294,6 +295,7 @@ std::string ShownStart(const std::string& title) {
 }  // namespace
 
 std::string SvgText(const ModelStore& store, const std::string& modelName, const ResultChoice& choice) {
+  if (store.Slab.Present) return SlabSvgText(store, modelName);
   const Plan plan = PlanOf(store);
   const ResultView r = ResultsOf(store, choice);
   const Extremes extremes = FindExtremes(store, r);

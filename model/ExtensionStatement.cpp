@@ -21,6 +21,11 @@ std::string Upper(std::string_view token) {
   return upper;
 }
 
+std::string Unquoted(const std::string& token) {
+  if (token.size() >= 2 && token.front() == '"' && token.back() == '"') return token.substr(1, token.size() - 2);
+  return token;
+}
+
 StatementLine Tokenize(int64_t number, std::string_view text) {
   // The line end, CR LF or LF, is not part of the line.
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
@@ -138,6 +143,34 @@ std::vector<int32_t> Statement::List(const char* noun, const char* nouns, int32_
     start = comma + 1;
   }
   return items;
+}
+
+std::vector<CombinationTerm> Statement::CombinationTerms() {
+  std::string terms;
+  const std::string termsExpected = "terms factor*case joined by + (such as 1.4*1 + 1.5*2)";
+  while (!AtEnd()) terms += Take(termsExpected);
+  if (terms.empty()) Missing(termsExpected);
+  std::vector<CombinationTerm> result;
+  std::size_t start = 0;
+  while (start <= terms.size()) {
+    const std::size_t star = terms.find('*', start);
+    if (star == std::string::npos) Fail(terms.substr(start), "has no \"*\"", termsExpected);
+    std::size_t plus = terms.find('+', star + 1);
+    // A sign right after "*" belongs to the case number.
+    if (plus == star + 1) plus = terms.find('+', star + 2);
+    if (plus == std::string::npos) plus = terms.size();
+    const std::string factorText = terms.substr(start, star - start);
+    const std::string caseText = terms.substr(star + 1, plus - star - 1);
+    CombinationTerm term;
+    RealStatus status = factorText.size() > MaxRealToken ? RealStatus::Malformed : ParseReal(factorText, term.Factor);
+    if (factorText.empty() || status != RealStatus::Ok) Fail(factorText, "is not a factor", termsExpected);
+    if (caseText.size() > MaxIntegerToken || !ParseInteger(caseText, term.Case)) {
+      Fail(caseText, "is not a case number", termsExpected);
+    }
+    result.push_back(term);
+    start = plus + 1;
+  }
+  return result;
 }
 
 void Statement::End() {

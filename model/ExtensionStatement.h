@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/Extension.h"
+
 namespace lorvana {
 
 // A line cut into tokens: runs of bytes above code 32, a quoted name as one
@@ -23,6 +25,9 @@ StatementLine Tokenize(int64_t number, std::string_view text);
 
 // `token` in capitals, for keywords in any case.
 std::string Upper(std::string_view token);
+
+// A token without the quotes around it, when it has them.
+std::string Unquoted(const std::string& token);
 
 // Every failure is an EModelError whose message reads
 // "<file>, line <n>: "<token>" <problem>; expected <what>", and whose
@@ -55,6 +60,9 @@ class Statement {
   // A list of nodes or bars 1 … count: a number, numbers and ranges joined
   // by commas ("1-5,9"), or ALL.
   std::vector<int32_t> List(const char* noun, const char* nouns, int32_t count);
+  // The rest of the line as the terms of a combination, f*c + f*c ...,
+  // written with or without blanks around "*" and "+".
+  std::vector<CombinationTerm> CombinationTerms();
   // Nothing may follow.
   void End();
 

@@ -17,6 +17,7 @@
 #include "model/Extension.h"
 #include "model/ProfileMatrix.h"
 #include "model/Tables.h"
+#include "slab/Slab.h"
 
 namespace lorvana {
 
@@ -110,6 +111,11 @@ struct ModelStore {
   ModelExtension Extension;
   Table<LoadCaseResults> CaseResults;
   Table<LoadCaseResults> CombinationResults;
+
+  // When the run started from a slab description: the description, what
+  // each node and bar of the generated grid stands for, and the results
+  // per unit width. Absent for a model file.
+  SlabModel Slab;
 };
 
 // Whether a restraint code fixes its degree of freedom: 0 does, and so does -0.

@@ -112,10 +112,6 @@ class ExtensionReader {
     s.End();
   }
 
-  static std::string Unquoted(const std::string& token) {
-    if (token.size() >= 2 && token.front() == '"' && token.back() == '"') return token.substr(1, token.size() - 2);
-    return token;
-  }
 
   void Case(Statement& s) {
     s.Skip();
@@ -374,29 +370,7 @@ class ExtensionReader {
     Combination combination;
     combination.Number = number;
     combination.Name = s.Name();
-    std::string terms;
-    const std::string termsExpected = "terms factor*case joined by + (such as 1.4*1 + 1.5*2)";
-    while (!s.AtEnd()) terms += s.Take(termsExpected);
-    if (terms.empty()) s.Missing(termsExpected);
-    std::size_t start = 0;
-    while (start <= terms.size()) {
-      const std::size_t star = terms.find('*', start);
-      if (star == std::string::npos) s.Fail(terms.substr(start), "has no \"*\"", termsExpected);
-      std::size_t plus = terms.find('+', star + 1);
-      // A sign right after "*" belongs to the case number.
-      if (plus == star + 1) plus = terms.find('+', star + 2);
-      if (plus == std::string::npos) plus = terms.size();
-      const std::string factorText = terms.substr(start, star - start);
-      const std::string caseText = terms.substr(star + 1, plus - star - 1);
-      CombinationTerm term;
-      RealStatus status = factorText.size() > MaxRealToken ? RealStatus::Malformed : ParseReal(factorText, term.Factor);
-      if (factorText.empty() || status != RealStatus::Ok) s.Fail(factorText, "is not a factor", termsExpected);
-      if (caseText.size() > MaxIntegerToken || !ParseInteger(caseText, term.Case)) {
-        s.Fail(caseText, "is not a case number", termsExpected);
-      }
-      combination.Terms.push_back(term);
-      start = plus + 1;
-    }
+    combination.Terms = s.CombinationTerms();
     x_.Combinations.Append(std::move(combination));
     comboLines_.push_back(&s.Line());
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the bundled examples with lorvana-cli --svg: docs/example.svg,
-# docs/floor-grid.svg and docs/floor-cases.svg, the pictures in the README. Builds lorvana-cli first,
+# docs/floor-grid.svg, docs/floor-cases.svg and docs/floor-slab.svg, the
+# pictures in the README. Builds lorvana-cli first,
 # in build/ (or $BUILD_DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 # Run inside examples/ so that the drawings name the model as "example.txt".
 cd examples
-for model in example floor-grid; do
+for model in example floor-grid floor-slab; do
   "$build/lorvana-cli" "$model.txt" "$scratch/$model.report.txt" --svg "$root/docs/$model.svg"
   echo "drawing: docs/$model.svg"
 done

@@ -1,0 +1,146 @@
+#include "export/ModelFile.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "export/Results.h"
+
+namespace lorvana {
+
+namespace {
+
+const char* const LineEnd = "\r\n";
+
+// A name as one token: quoted when it holds a blank or a "#".
+std::string Token(const std::string& name) {
+  return name.find_first_of(" \t#") == std::string::npos && !name.empty() ? name : "\"" + name + "\"";
+}
+
+void Append(std::string& out, std::initializer_list<std::string> fields, const char* note = nullptr) {
+  bool first = true;
+  for (const std::string& field : fields) {
+    if (!first) out += ' ';
+    out += field;
+    first = false;
+  }
+  if (note != nullptr) {
+    out += "    ";
+    out += note;
+  }
+  out += LineEnd;
+}
+
+std::string Int(int64_t value) { return std::to_string(value); }
+std::string Real(double value) { return RoundTrip(value); }
+
+void AppendBarLoad(std::string& out, const BarLoad& load) {
+  const std::string bar = "BAR " + Int(load.Bar) + " ";
+  const std::string stretch = " FROM " + Real(load.From) + " TO " + Real(load.To);
+  switch (load.Kind) {
+    case BarLoadKind::Uniform: out += bar + "UNIFORM " + Real(load.Value1) + stretch; break;
+    case BarLoadKind::Linear: out += bar + "LINEAR " + Real(load.Value1) + " " + Real(load.Value2) + stretch; break;
+    case BarLoadKind::Point: out += bar + "POINT " + Real(load.Value1) + " AT " + Real(load.From); break;
+    case BarLoadKind::Moment: out += bar + "MOMENT " + Real(load.Value1) + " AT " + Real(load.From); break;
+    case BarLoadKind::TorqueAlong: out += bar + "TORQUE " + Real(load.Value1) + stretch; break;
+    case BarLoadKind::Torque: out += bar + "TORQUE " + Real(load.Value1) + " AT " + Real(load.From); break;
+    case BarLoadKind::Temperature:
+      out += bar + "TEMPERATURE " + Real(load.Value1) + " " + Real(load.Depth) + " " + Real(load.Alpha);
+      break;
+  }
+  out += LineEnd;
+}
+
+const char* const Dofs[4] = {"", "RX", "RY", "W"};
+
+}  // namespace
+
+std::string ModelFileText(const ModelStore& store, const std::vector<std::string>& notes) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(store.NodeCount) * 120 + static_cast<std::size_t>(store.BarCount) * 20);
+  Append(out, {Int(store.PropertyCount)}, "section properties: p1*p2 = EI, p3*p4 = GJ");
+  for (int32_t k = 1; k <= store.PropertyCount; ++k) {
+    const SectionRecord& p = store.SectionProperty[k];
+    Append(out, {Real(p.p1), Real(p.p2), Real(p.p3), Real(p.p4)});
+  }
+  Append(out, {Int(store.NodeCount), Int(store.BarCount)}, "nodes, bars");
+  for (int32_t n = 1; n <= store.NodeCount; ++n) Append(out, {Real(store.NodeX[n]), Real(store.NodeY[n])});
+  for (int32_t b = 1; b <= store.BarCount; ++b) {
+    Append(out, {Int(store.BarStartNode[b]), Int(store.BarEndNode[b]), Int(store.BarRecord[b].PropertyIndex)});
+  }
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    Append(out, {Real(store.NodalLoads(n, 1)), Real(store.NodalLoads(n, 2)), Real(store.NodalLoads(n, 3))});
+  }
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    Append(out, {Real(store.NodalRestraints(n, 1)), Real(store.NodalRestraints(n, 2)),
+                 Real(store.NodalRestraints(n, 3))});
+  }
+  const ModelExtension& x = store.Extension;
+  if (!x.Present && notes.empty()) return out;
+  out += LineEnd;
+  for (const std::string& note : notes) out += note + LineEnd;
+  if (!x.Present) return out;
+
+  out += LineEnd;
+  Append(out, {"*LORVANA 1"});
+  if (!x.ForceUnit.empty() || !x.LengthUnit.empty()) Append(out, {"UNITS", Token(x.ForceUnit), Token(x.LengthUnit)});
+  if (x.HasModifiers()) {
+    for (int32_t b = 1; b <= store.BarCount; ++b) {
+      const BarModifier& m = x.Modifiers[b];
+      if (m.EI != 1 || m.GJ != 1) Append(out, {"MODIFY", Int(b), "EI", Real(m.EI), "GJ", Real(m.GJ)});
+    }
+  }
+  if (x.HasReleases()) {
+    for (int32_t b = 1; b <= store.BarCount; ++b) {
+      const BarRelease& r = x.Releases[b];
+      for (int end = 0; end < 2; ++end) {
+        const char* which = end == 0 ? "START" : "END";
+        if (r.Released[3 * end + 2]) Append(out, {"RELEASE", Int(b), which, "MY"});
+        if (r.Released[3 * end + 1]) Append(out, {"RELEASE", Int(b), which, "MX"});
+      }
+    }
+  }
+  if (x.HasSprings) {
+    for (int32_t n = 1; n <= store.NodeCount; ++n) {
+      for (int k = 1; k <= 3; ++k) {
+        if (x.Springs(n, k) != 0) Append(out, {"SPRING", Int(n), Dofs[k], Real(x.Springs(n, k))});
+      }
+    }
+  }
+  if (x.Stations != 10) Append(out, {"STATIONS", Int(x.Stations)});
+  for (int32_t c = 1; c <= x.CaseCount(); ++c) {
+    const LoadCase& loadCase = x.Cases[c];
+    out += LineEnd;
+    Append(out, {"CASE", Int(loadCase.Number), "\"" + loadCase.Name + "\""});
+    // Case 1's nodal loads are block 6.
+    for (int32_t n = 1; c > 1 && n <= store.NodeCount; ++n) {
+      const double* load = loadCase.NodalLoads.Row(n);
+      if (load[1] == 0 && load[2] == 0 && load[3] == 0 && !std::signbit(load[1]) && !std::signbit(load[2]) &&
+          !std::signbit(load[3])) {
+        continue;
+      }
+      Append(out, {"NODE", Int(n), Real(load[1]), Real(load[2]), Real(load[3])});
+    }
+    for (const BarLoad& load : loadCase.BarLoads) AppendBarLoad(out, load);
+    if (loadCase.HasSettlements) {
+      for (int32_t n = 1; n <= store.NodeCount; ++n) {
+        for (int k = 1; k <= 3; ++k) {
+          if (IsFixed(store.NodalRestraints(n, k)) && loadCase.Settlements(n, k) != 0) {
+            Append(out, {"SETTLE", Int(n), Dofs[k], Real(loadCase.Settlements(n, k))});
+          }
+        }
+      }
+    }
+  }
+  if (x.CombinationCount() > 0) out += LineEnd;
+  for (int32_t n = 1; n <= x.CombinationCount(); ++n) {
+    const Combination& combination = x.Combinations[n];
+    std::string terms;
+    for (const CombinationTerm& term : combination.Terms) {
+      terms += (terms.empty() ? "" : " + ") + Real(term.Factor) + "*" + Int(term.Case);
+    }
+    Append(out, {"COMBO", Int(n), "\"" + combination.Name + "\"", terms});
+  }
+  return out;
+}
+
+}  // namespace lorvana

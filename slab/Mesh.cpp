@@ -1,0 +1,488 @@
+#include "slab/Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "model/Errors.h"
+#include "model/ReadModel.h"
+#include "slab/Polygon.h"
+
+namespace lorvana {
+
+namespace {
+
+// A gap that the spacing divides into n equal parts, up to rounding, gets n
+// parts, not n + 1.
+constexpr double SpacingTolerance = 1e-9;
+
+// More grid lines than this along one direction, or nodes beyond what a
+// node number holds, is a spacing far too small for the slab.
+constexpr double MaxLines = 1e7;
+
+// A real for a message, to `digits` significant digits.
+std::string Rounded(double value, int digits) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*g", digits, value);
+  return text;
+}
+
+// The number of equal parts of the gap from u to v, none longer than the
+// spacing; infinite when the gap or the quotient is beyond the doubles.
+double Parts(double u, double v, double spacing) {
+  return std::max(1.0, std::ceil((v - u) / spacing - SpacingTolerance));
+}
+
+// The grid lines along one direction: the given coordinates, and between
+// each two of them equal divisions no longer than the spacing.
+std::vector<double> GridLines(std::vector<double> at, double spacing, const std::string& fileName, const char* along) {
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+  double count = 1;
+  for (std::size_t k = 1; k < at.size(); ++k) count += Parts(at[k - 1], at[k], spacing);
+  if (!(count <= MaxLines)) {
+    throw EModelError(fileName + ": the spacing " + Rounded(spacing, 10) + " would make " +
+                      (std::isfinite(count) ? Rounded(count, 4) : std::string("too many")) + " grid lines along " +
+                      along + "; a larger SPACING makes fewer");
+  }
+  std::vector<double> lines;
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    if (k > 0) {
+      const double u = at[k - 1], v = at[k];
+      const double parts = Parts(u, v, spacing);
+      const int64_t n = static_cast<int64_t>(parts);
+      for (int64_t m = 1; m < n; ++m) lines.push_back(u + (v - u) * static_cast<double>(m) / parts);
+    }
+    lines.push_back(at[k]);
+  }
+  // Far from the origin a division may round onto its neighbour; a line
+  // counts once.
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
+}
+
+int32_t IndexOf(const std::vector<double>& lines, double value) {
+  const auto it = std::lower_bound(lines.begin(), lines.end(), value);
+  return it != lines.end() && *it == value ? static_cast<int32_t>(it - lines.begin()) : -1;
+}
+
+// The Saint-Venant torsion constant of a solid rectangle a × t
+// (Roark's formula, within 4% of the exact series for every ratio).
+double RectangleTorsion(double a, double t) {
+  if (a < t) std::swap(a, t);
+  const double r = t / a;
+  return a * t * t * t * (1.0 / 3.0 - 0.21 * r * (1 - r * r * r * r / 12));
+}
+
+class Mesher {
+ public:
+  Mesher(ModelStore& store, const SlabDescription& d) : store_(store), d_(d), grid_(store.Slab.Grid) {}
+
+  void Build() {
+    Lines();
+    Cells();
+    Nodes();
+    Bars();
+    Properties();
+    Supports();
+    Loads();
+  }
+
+ private:
+  // Cell (i, j) lies between grid lines i and i + 1 along X, j and j + 1
+  // along Y.
+  bool In(int64_t i, int64_t j) const {
+    if (i < 0 || j < 0 || i >= nx_ - 1 || j >= ny_ - 1) return false;
+    return cell_[static_cast<std::size_t>(j * (nx_ - 1) + i)];
+  }
+  int32_t& NodeAt(int64_t i, int64_t j) { return node_[static_cast<std::size_t>(j * nx_ + i)]; }
+  int32_t NodeAt(int64_t i, int64_t j) const { return node_[static_cast<std::size_t>(j * nx_ + i)]; }
+
+  void Lines() {
+    std::vector<double> xs, ys;
+    auto add = [&](SlabPoint p) {
+      xs.push_back(p.x);
+      ys.push_back(p.y);
+    };
+    for (SlabPoint p : d_.Outline) add(p);
+    for (const auto& opening : d_.Openings) {
+      for (SlabPoint p : opening) add(p);
+    }
+    for (const SlabWall& w : d_.Walls) add(w.a), add(w.b);
+    for (const SlabBeam& b : d_.Beams) add(b.a), add(b.b);
+    for (const SlabColumn& c : d_.Columns) add(c.at);
+    grid_.X = GridLines(xs, d_.SpacingX, d_.FileName, "X");
+    grid_.Y = GridLines(ys, d_.SpacingY, d_.FileName, "Y");
+    nx_ = static_cast<int64_t>(grid_.X.size());
+    ny_ = static_cast<int64_t>(grid_.Y.size());
+    if (nx_ * ny_ > std::numeric_limits<int32_t>::max()) {
+      throw EModelError(d_.FileName + ": " + std::to_string(nx_) + " x " + std::to_string(ny_) +
+                        " grid lines would make more nodes than a model can number; a larger SPACING makes fewer");
+    }
+    // The grid's own tables take about what the model's tables for a node
+    // at every crossing would.
+    RequireMemoryFor(0, nx_ * ny_, 0);
+  }
+
+  // A cell lies on the slab or off it as a whole, since the outline and
+  // the openings run along grid lines: its centre decides.
+  void Cells() {
+    cell_.assign(static_cast<std::size_t>((nx_ - 1) * (ny_ - 1)), false);
+    grid_.Cells = 0;
+    for (int64_t j = 0; j + 1 < ny_; ++j) {
+      for (int64_t i = 0; i + 1 < nx_; ++i) {
+        const SlabPoint centre{(grid_.X[i] + grid_.X[i + 1]) / 2, (grid_.Y[j] + grid_.Y[j + 1]) / 2};
+        bool on = Locate(d_.Outline, centre) == Where::Inside;
+        for (const auto& opening : d_.Openings) on = on && Locate(opening, centre) == Where::Outside;
+        cell_[static_cast<std::size_t>(j * (nx_ - 1) + i)] = on;
+        grid_.Cells += on ? 1 : 0;
+      }
+    }
+  }
+
+  bool NodeOnSlab(int64_t i, int64_t j) const {
+    return In(i, j) || In(i - 1, j) || In(i, j - 1) || In(i - 1, j - 1);
+  }
+
+  // Across the direction with fewer grid lines first.
+  void Nodes() {
+    node_.assign(static_cast<std::size_t>(nx_ * ny_), 0);
+    std::vector<std::pair<int64_t, int64_t>> order;
+    if (nx_ <= ny_) {
+      for (int64_t j = 0; j < ny_; ++j)
+        for (int64_t i = 0; i < nx_; ++i) order.emplace_back(i, j);
+    } else {
+      for (int64_t i = 0; i < nx_; ++i)
+        for (int64_t j = 0; j < ny_; ++j) order.emplace_back(i, j);
+    }
+    int64_t count = 0;
+    for (auto [i, j] : order) count += NodeOnSlab(i, j) ? 1 : 0;
+    RequireMemoryFor(0, count, 2 * count);
+    store_.NodeCount = static_cast<int32_t>(count);
+    store_.NodeX.Resize(count);
+    store_.NodeY.Resize(count);
+    grid_.Line.Resize(count);
+    grid_.Row.Resize(count);
+    grid_.Nodes.Resize(count);
+    int32_t n = 0;
+    for (auto [i, j] : order) {
+      if (!NodeOnSlab(i, j)) continue;
+      NodeAt(i, j) = ++n;
+      store_.NodeX[n] = grid_.X[static_cast<std::size_t>(i)];
+      store_.NodeY[n] = grid_.Y[static_cast<std::size_t>(j)];
+      grid_.Line[n] = static_cast<int32_t>(i);
+      grid_.Row[n] = static_cast<int32_t>(j);
+    }
+  }
+
+  // Bars along X, then bars along Y, each in the order of their start
+  // node; every bar runs towards +X or +Y.
+  void Bars() {
+    struct Pending {
+      int32_t i, j;
+      SlabBar bar;
+    };
+    std::vector<Pending> bars;
+    for (int dir = 0; dir < 2; ++dir) {
+      for (int32_t n = 1; n <= store_.NodeCount; ++n) {
+        const int64_t i = grid_.Line[n], j = grid_.Row[n];
+        SlabBar bar;
+        bar.direction = dir == 0 ? Direction::X : Direction::Y;
+        int64_t ei = i, ej = j;
+        if (dir == 0) {
+          if (!In(i, j) && !In(i, j - 1)) continue;
+          ei = i + 1;
+          bar.width = (In(i, j) ? (grid_.Y[j + 1] - grid_.Y[j]) / 2 : 0) +
+                      (In(i, j - 1) ? (grid_.Y[j] - grid_.Y[j - 1]) / 2 : 0);
+        } else {
+          if (!In(i, j) && !In(i - 1, j)) continue;
+          ej = j + 1;
+          bar.width = (In(i, j) ? (grid_.X[i + 1] - grid_.X[i]) / 2 : 0) +
+                      (In(i - 1, j) ? (grid_.X[i] - grid_.X[i - 1]) / 2 : 0);
+        }
+        bar.beam = BeamOn(grid_.X[i], grid_.Y[j], grid_.X[ei], grid_.Y[ej]);
+        bars.push_back({n, NodeAt(ei, ej), bar});
+      }
+    }
+    const int64_t count = static_cast<int64_t>(bars.size());
+    RequireMemoryFor(0, store_.NodeCount, count);
+    store_.BarCount = static_cast<int32_t>(count);
+    store_.BarStartNode.Resize(count);
+    store_.BarEndNode.Resize(count);
+    store_.BarRecord.Resize(count);
+    grid_.Bars.Resize(count);
+    for (int32_t b = 1; b <= store_.BarCount; ++b) {
+      const Pending& p = bars[static_cast<std::size_t>(b - 1)];
+      store_.BarStartNode[b] = p.i;
+      store_.BarEndNode[b] = p.j;
+      grid_.Bars[b] = p.bar;
+      // As the model reader computes them, so that the written model reads
+      // back to the same bits.
+      const double xi = store_.NodeX[p.i], yi = store_.NodeY[p.i], xj = store_.NodeX[p.j], yj = store_.NodeY[p.j];
+      BarData& data = store_.BarRecord[b];
+      data.Length = BarLength(xi, yi, xj, yj);
+      data.Cos = (xj - xi) / data.Length;
+      data.Sin = (yj - yi) / data.Length;
+    }
+  }
+
+  int32_t BeamOn(double x1, double y1, double x2, double y2) const {
+    for (std::size_t k = 0; k < d_.Beams.size(); ++k) {
+      const SlabBeam& beam = d_.Beams[k];
+      const bool along = y1 == y2 ? beam.a.y == y1 && beam.b.y == y1 && std::min(beam.a.x, beam.b.x) <= x1 &&
+                                        x2 <= std::max(beam.a.x, beam.b.x)
+                                  : beam.a.x == x1 && beam.b.x == x1 && std::min(beam.a.y, beam.b.y) <= y1 &&
+                                        y2 <= std::max(beam.a.y, beam.b.y);
+      if (along) return static_cast<int32_t>(k + 1);
+    }
+    return 0;
+  }
+
+  // One record per different section; E and G are the slab's throughout.
+  void Properties() {
+    const double E = d_.E, G = d_.E / (2 * (1 + d_.Nu)), h = d_.Thickness;
+    std::map<std::pair<double, double>, int32_t> records;
+    std::vector<SectionRecord> sections;
+    for (int32_t b = 1; b <= store_.BarCount; ++b) {
+      const SlabBar& bar = grid_.Bars[b];
+      StripSection s = bar.beam == 0 ? SlabStrip(bar.width, h)
+                                     : BeamStrip(bar.width, h, d_.Beams[bar.beam - 1].width,
+                                                 d_.Beams[bar.beam - 1].depth);
+      const double J = d_.Torsion * s.J;
+      auto [it, added] = records.emplace(std::make_pair(s.I, J), static_cast<int32_t>(sections.size() + 1));
+      if (added) sections.push_back({E, s.I, G, J});
+      store_.BarRecord[b].PropertyIndex = it->second;
+    }
+    store_.PropertyCount = static_cast<int32_t>(sections.size());
+    store_.SectionProperty.Resize(store_.PropertyCount);
+    for (int32_t k = 1; k <= store_.PropertyCount; ++k) store_.SectionProperty[k] = sections[static_cast<std::size_t>(k - 1)];
+  }
+
+  // The nodes on the segment from a to b, along a grid line.
+  std::vector<int32_t> NodesAlong(SlabPoint a, SlabPoint b) const {
+    std::vector<int32_t> nodes;
+    if (a.y == b.y) {
+      const int32_t j = IndexOf(grid_.Y, a.y);
+      for (int64_t i = 0; i < nx_; ++i) {
+        const double x = grid_.X[static_cast<std::size_t>(i)];
+        if (x >= std::min(a.x, b.x) && x <= std::max(a.x, b.x) && NodeAt(i, j) > 0) nodes.push_back(NodeAt(i, j));
+      }
+    } else {
+      const int32_t i = IndexOf(grid_.X, a.x);
+      for (int64_t j = 0; j < ny_; ++j) {
+        const double y = grid_.Y[static_cast<std::size_t>(j)];
+        if (y >= std::min(a.y, b.y) && y <= std::max(a.y, b.y) && NodeAt(i, j) > 0) nodes.push_back(NodeAt(i, j));
+      }
+    }
+    return nodes;
+  }
+
+  void Supports() {
+    Matrix& codes = store_.NodalRestraints;
+    codes.Resize(store_.NodeCount, 3);
+    for (int64_t e = 1; e <= EquationCount(store_); ++e) codes[e] = 1;
+    auto hold = [&](int32_t n, bool all) {
+      codes(n, 3) = 0;
+      if (all) codes(n, 1) = codes(n, 2) = 0;
+    };
+    // Along a line whose deflection is held, the slope along the line is
+    // zero too: about Y for a line along X, about X for one along Y.
+    auto holdLine = [&](int32_t n, SlabPoint a, SlabPoint b, bool all) {
+      hold(n, all);
+      codes(n, a.y == b.y ? 2 : 1) = 0;
+    };
+    for (std::size_t c = 0; c < d_.Columns.size(); ++c) {
+      const SlabColumn& column = d_.Columns[c];
+      const int32_t n = NodeAt(IndexOf(grid_.X, column.at.x), IndexOf(grid_.Y, column.at.y));
+      if (grid_.Nodes[n].column == 0) grid_.Nodes[n].column = static_cast<int32_t>(c + 1);
+      if (column.support != ColumnSupport::Spring) hold(n, column.support == ColumnSupport::Fixed);
+    }
+    for (std::size_t w = 0; w < d_.Walls.size(); ++w) {
+      for (int32_t n : NodesAlong(d_.Walls[w].a, d_.Walls[w].b)) {
+        if (grid_.Nodes[n].wall == 0) grid_.Nodes[n].wall = static_cast<int32_t>(w + 1);
+        holdLine(n, d_.Walls[w].a, d_.Walls[w].b, d_.Walls[w].fixed);
+      }
+    }
+    const std::size_t edges = d_.Outline.size();
+    for (std::size_t k = 0; k < edges; ++k) {
+      if (d_.Edges[k] == EdgeSupport::Free) continue;
+      for (int32_t n : NodesAlong(d_.Outline[k], d_.Outline[(k + 1) % edges])) {
+        if (grid_.Nodes[n].edge == 0) grid_.Nodes[n].edge = static_cast<int32_t>(k + 1);
+        holdLine(n, d_.Outline[k], d_.Outline[(k + 1) % edges], d_.Edges[k] == EdgeSupport::Fixed);
+      }
+    }
+    // A spring where another support already holds the movement adds
+    // nothing, and the model file would refuse it.
+    ModelExtension& x = store_.Extension;
+    x.Springs.Resize(store_.NodeCount, 3);
+    for (const SlabColumn& column : d_.Columns) {
+      if (column.support != ColumnSupport::Spring) continue;
+      const int32_t n = NodeAt(IndexOf(grid_.X, column.at.x), IndexOf(grid_.Y, column.at.y));
+      for (int k = 1; k <= 3; ++k) {
+        if (column.spring[k] == 0 || IsFixed(codes(n, k))) continue;
+        x.Springs(n, k) = x.Springs(n, k) + column.spring[k];
+        x.HasSprings = true;
+      }
+    }
+  }
+
+  // The cell on the slab whose closed rectangle holds p, or false.
+  bool CellOf(SlabPoint p, int64_t& ci, int64_t& cj) const {
+    const int64_t i = std::upper_bound(grid_.X.begin(), grid_.X.end(), p.x) - grid_.X.begin() - 1;
+    const int64_t j = std::upper_bound(grid_.Y.begin(), grid_.Y.end(), p.y) - grid_.Y.begin() - 1;
+    for (int64_t a : {i, i - 1}) {
+      for (int64_t b : {j, j - 1}) {
+        if (!In(a, b)) continue;
+        const std::size_t ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+        if (grid_.X[ua] <= p.x && p.x <= grid_.X[ua + 1] && grid_.Y[ub] <= p.y && p.y <= grid_.Y[ub + 1]) {
+          ci = a;
+          cj = b;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // A force F at p, in cell (i, j), shared among the cell's corners.
+  void Share(Matrix& loads, double F, SlabPoint p, int64_t i, int64_t j) {
+    const std::size_t ui = static_cast<std::size_t>(i), uj = static_cast<std::size_t>(j);
+    const double xi = (p.x - grid_.X[ui]) / (grid_.X[ui + 1] - grid_.X[ui]);
+    const double eta = (p.y - grid_.Y[uj]) / (grid_.Y[uj + 1] - grid_.Y[uj]);
+    const double w[4] = {(1 - xi) * (1 - eta), xi * (1 - eta), (1 - xi) * eta, xi * eta};
+    const int32_t n[4] = {NodeAt(i, j), NodeAt(i + 1, j), NodeAt(i, j + 1), NodeAt(i + 1, j + 1)};
+    for (int k = 0; k < 4; ++k) loads(n[k], 3) = loads(n[k], 3) + F * w[k];
+  }
+
+  void AreaLoad(Matrix& loads, double q, const std::vector<SlabPoint>& polygon, int64_t line) {
+    bool any = false;
+    for (int64_t j = 0; j + 1 < ny_; ++j) {
+      for (int64_t i = 0; i + 1 < nx_; ++i) {
+        if (!In(i, j)) continue;
+        const std::size_t ui = static_cast<std::size_t>(i), uj = static_cast<std::size_t>(j);
+        const double x0 = grid_.X[ui], x1 = grid_.X[ui + 1], y0 = grid_.Y[uj], y1 = grid_.Y[uj + 1];
+        if (polygon.empty()) {
+          // A whole cell: a quarter of its load to each corner.
+          const double F = q * ((x1 - x0) * (y1 - y0)) / 4;
+          for (int32_t n : {NodeAt(i, j), NodeAt(i + 1, j), NodeAt(i, j + 1), NodeAt(i + 1, j + 1)}) {
+            loads(n, 3) = loads(n, 3) + F;
+          }
+          continue;
+        }
+        const ClippedPart part = ClipToRectangle(polygon, x0, x1, y0, y1);
+        if (part.area == 0) continue;
+        Share(loads, q * part.area, part.centroid, i, j);
+        any = true;
+      }
+    }
+    if (!polygon.empty() && !any) {
+      throw EModelError(d_.FileName + ", line " + std::to_string(line) +
+                        ": \"POLYGON\": the loaded polygon covers no part of the slab");
+    }
+  }
+
+  // Cut at every grid line it crosses: each piece lies in one cell.
+  void LineLoad(Matrix& loads, double q, SlabPoint a, SlabPoint b, int64_t line) {
+    std::vector<double> t = {0, 1};
+    for (double x : grid_.X) {
+      if (a.x != b.x) t.push_back((x - a.x) / (b.x - a.x));
+    }
+    for (double y : grid_.Y) {
+      if (a.y != b.y) t.push_back((y - a.y) / (b.y - a.y));
+    }
+    std::sort(t.begin(), t.end());
+    const double length = BarLength(a.x, a.y, b.x, b.y);
+    for (std::size_t k = 1; k < t.size(); ++k) {
+      if (t[k - 1] < 0 || t[k] > 1 || t[k] == t[k - 1]) continue;
+      const double mid = (t[k - 1] + t[k]) / 2;
+      const SlabPoint p{a.x + mid * (b.x - a.x), a.y + mid * (b.y - a.y)};
+      int64_t i, j;
+      if (!CellOf(p, i, j)) {
+        throw EModelError(d_.FileName + ", line " + std::to_string(line) + ": the line load runs off the slab");
+      }
+      Share(loads, q * (length * (t[k] - t[k - 1])), p, i, j);
+    }
+  }
+
+  void Loads() {
+    ModelExtension& x = store_.Extension;
+    x.Present = true;
+    x.ForceUnit = d_.ForceUnit;
+    x.LengthUnit = d_.LengthUnit;
+    const int64_t cases = d_.Cases.Size();
+    RequireMemoryForCases(store_, cases, d_.Combinations.Size(), 0);
+    x.Cases.Resize(cases);
+    for (int32_t c = 1; c <= cases; ++c) {
+      const SlabCase& from = d_.Cases[c];
+      LoadCase& to = x.Cases[c];
+      to.Number = from.Number;
+      to.Name = from.Name;
+      to.NodalLoads.Resize(store_.NodeCount, 3);
+      to.Settlements.Resize(store_.NodeCount, 3);
+      for (const SlabLoad& load : from.Loads) {
+        switch (load.kind) {
+          case SlabLoadKind::SelfWeight:
+            AreaLoad(to.NodalLoads, -load.value * d_.Weight * d_.Thickness, {}, load.line);
+            for (const SlabBeam& beam : d_.Beams) {
+              const double q = -load.value * d_.Weight * (beam.width * (beam.depth - d_.Thickness));
+              if (q != 0) LineLoad(to.NodalLoads, q, beam.a, beam.b, beam.line);
+            }
+            break;
+          case SlabLoadKind::Area: AreaLoad(to.NodalLoads, load.value, load.polygon, load.line); break;
+          case SlabLoadKind::Line: LineLoad(to.NodalLoads, load.value, load.a, load.b, load.line); break;
+          case SlabLoadKind::Point: {
+            int64_t i, j;
+            if (!CellOf(load.a, i, j)) {
+              throw EModelError(d_.FileName + ", line " + std::to_string(load.line) + ": the force acts off the slab");
+            }
+            Share(to.NodalLoads, load.value, load.a, i, j);
+            break;
+          }
+        }
+      }
+    }
+    x.Combinations.Resize(d_.Combinations.Size());
+    for (int32_t n = 1; n <= d_.Combinations.Size(); ++n) x.Combinations[n] = d_.Combinations[n];
+    store_.NodalLoads = x.Cases[1].NodalLoads;
+  }
+
+  ModelStore& store_;
+  const SlabDescription& d_;
+  SlabGrid& grid_;
+  int64_t nx_ = 0, ny_ = 0;
+  std::vector<bool> cell_;
+  std::vector<int32_t> node_;
+};
+
+}  // namespace
+
+StripSection SlabStrip(double b, double h) {
+  const double h3 = h * h * h;
+  return {b * h3 / 12, b * h3 / 6};
+}
+
+StripSection BeamStrip(double b, double h, double bw, double d) {
+  const double bf = std::max(b, bw), web = d - h;
+  const double Af = bf * h, Aw = bw * web;
+  // Depths from the top face.
+  const double zf = h / 2, zw = h + web / 2;
+  const double zc = (Af * zf + Aw * zw) / (Af + Aw);
+  StripSection s;
+  s.I = bf * h * h * h / 12 + Af * (zf - zc) * (zf - zc) + bw * web * web * web / 12 + Aw * (zw - zc) * (zw - zc);
+  s.J = SlabStrip(b, h).J + (web > 0 ? RectangleTorsion(bw, web) : 0);
+  return s;
+}
+
+void MeshSlab(ModelStore& store, SlabDescription description) {
+  store.Slab = SlabModel{};
+  store.Slab.Present = true;
+  store.Slab.Description = std::move(description);
+  store.Extension = ModelExtension{};
+  Mesher(store, store.Slab.Description).Build();
+}
+
+}  // namespace lorvana

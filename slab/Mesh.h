@@ -1,0 +1,63 @@
+// The grid of bars that stands for a slab (the grillage analogy), made into
+// an ordinary model in the store: section properties, nodes, bars,
+// restraints, and the extension's load cases, springs and combinations, so
+// that the analysis runs on it as on a model file.
+//
+// Grid lines run through every vertex of the outline and the openings, and
+// along every wall, beam and column; between them, equally spaced, no
+// further apart than the spacing. Nodes stand where the lines cross on the
+// slab, bars join neighbouring nodes along the edges of the grid's cells
+// that lie on the slab. Nodes are numbered across the direction with fewer
+// grid lines first, so that the stiffness matrix stays narrow.
+//
+// Each bar stands for the strip of slab halfway to its neighbouring
+// parallel bars on either side (half a cell where the slab ends):
+// I = b·h³/12 and a torsion constant J = b·h³/6, half an isolated strip's
+// because the plate's twist is shared by the bars of both directions;
+// E and G = E/(2(1 + ν)), so that with ν = 0 the grid tends to the
+// Kirchhoff plate. The TORSION factor multiplies every bar's J.
+//
+// A beam's bars carry the beam together with the strip of slab: a T
+// section whose flange is the strip (at least as wide as the web) and
+// whose web is the beam below the slab, I about the section's own
+// centroid; J adds the web's Saint-Venant constant to the strip's
+// (sections made of rectangles, as in Hambly's Bridge Deck Behaviour; the
+// TORSION factor, 0.15 in NBR 6118 practice for cracked beams, still
+// applies).
+//
+// Supports: a SIMPLE edge or wall holds the deflection of its nodes and,
+// since the deflection is held all along it, the slope along it (the
+// rotation about the axis across it), leaving the rotation about its own
+// line free; without that the bars along the edge bend under the twist of
+// the bars that meet it, which the plate does not. A FIXED edge or wall
+// holds both rotations. A PINNED column holds the deflection, a FIXED one
+// everything, a SPRING column adds springs on whatever the other supports
+// leave free.
+//
+// Loads go to the nodes, statically equivalent: an area load by the part of
+// each cell it covers, a line load by its piece in each cell, a force by
+// the cell it stands in, each as a force at its centroid shared among the
+// cell's four corners by bilinear weights, which keeps the resultant and
+// its moments about X and Y exact. SELFWEIGHT is γ·h over the slab and
+// γ·b·(d − h) along each beam, downwards, times its factor.
+#pragma once
+
+#include "model/ModelStore.h"
+#include "slab/Slab.h"
+
+namespace lorvana {
+
+// Replaces the model in the store by the grid of `description`, and keeps
+// the description and what each node and bar stands for in store.Slab.
+void MeshSlab(ModelStore& store, SlabDescription description);
+
+// The section of a bar that stands for a strip of width b of a slab of
+// thickness h, with or without a beam (web width bw, whole depth d).
+struct StripSection {
+  double I = 0;  // second moment of area about the section's centroid
+  double J = 0;  // torsion constant, before the TORSION factor
+};
+StripSection SlabStrip(double b, double h);
+StripSection BeamStrip(double b, double h, double bw, double d);
+
+}  // namespace lorvana

@@ -1,0 +1,612 @@
+#include "slab/ReadSlab.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "model/Errors.h"
+#include "model/Files.h"
+#include "model/ExtensionStatement.h"
+#include "slab/Polygon.h"
+
+namespace lorvana {
+
+namespace {
+
+constexpr unsigned char CtrlZ = 26;
+
+std::string MessageNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+// `text` cut at its line feeds, from line 1.
+std::vector<StatementLine> Lines(std::string_view text) {
+  std::vector<StatementLine> lines;
+  std::size_t start = 0;
+  for (int64_t number = 1; start < text.size(); ++number) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(Tokenize(number, text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return lines;
+}
+
+const char* const Statements =
+    "UNITS, MATERIAL, THICKNESS, SPACING, OUTLINE, OPENING, EDGE, WALL, COLUMN, BEAM, TORSION, CASE, SELFWEIGHT, "
+    "AREA, LINE, POINT, COMBO or END";
+
+// The whole file, up to a Ctrl-Z, which ends it as it ends a model file.
+std::string ReadWhole(const std::string& name) {
+  File file(name, File::Mode::Read);
+  std::string text;
+  char buffer[1 << 16];
+  std::size_t got;
+  while ((got = file.Read(buffer, sizeof buffer)) > 0) text.append(buffer, got);
+  file.Close();
+  const std::size_t end = text.find(static_cast<char>(CtrlZ));
+  if (end != std::string::npos) text.resize(end);
+  return text;
+}
+
+std::string PointText(SlabPoint p) {
+  std::string text(1, '(');
+  text += MessageNumber(p.x);
+  text += ", ";
+  text += MessageNumber(p.y);
+  text += ')';
+  return text;
+}
+
+bool AlongX(SlabPoint a, SlabPoint b) { return a.y == b.y && a.x != b.x; }
+bool AlongY(SlabPoint a, SlabPoint b) { return a.x == b.x && a.y != b.y; }
+
+class SlabReader {
+ public:
+  SlabReader(const std::string& fileName, const std::vector<StatementLine>& lines) : fileName_(fileName), lines_(lines) {
+    d_.FileName = fileName;
+    NewCase(1, "");
+  }
+
+  // False after END.
+  bool Read(const StatementLine& line) {
+    Statement s(fileName_, line);
+    if (s.AtEnd()) return true;
+    const std::string keyword = Upper(s.Peek());
+    if (keyword == "END") {
+      s.Skip();
+      s.End();
+      return false;
+    }
+    if (keyword == "UNITS") Units(s);
+    else if (keyword == "MATERIAL") Material(s);
+    else if (keyword == "THICKNESS") Thickness(s);
+    else if (keyword == "SPACING") Spacing(s);
+    else if (keyword == "OUTLINE") Outline(s);
+    else if (keyword == "OPENING") Opening(s);
+    else if (keyword == "EDGE") Edge(s);
+    else if (keyword == "WALL") Wall(s);
+    else if (keyword == "COLUMN") Column(s);
+    else if (keyword == "BEAM") Beam(s);
+    else if (keyword == "TORSION") Torsion(s);
+    else if (keyword == "CASE") Case(s);
+    else if (keyword == "SELFWEIGHT") SelfWeight(s);
+    else if (keyword == "AREA") Area(s);
+    else if (keyword == "LINE") LineLoad(s);
+    else if (keyword == "POINT") PointLoad(s);
+    else if (keyword == "COMBO") Combo(s);
+    else s.Fail(s.Peek(), "is not a statement", Statements);
+    return true;
+  }
+
+  // What can only be checked once every statement is read: the
+  // statements every slab needs, and everything that must lie on the slab.
+  SlabDescription Finish() {
+    auto need = [&](int64_t line, const char* statement, const char* what) {
+      if (line == 0) {
+        throw EModelError(fileName_ + ": the description has no " + statement + " statement (" + what + ")");
+      }
+    };
+    need(materialLine_, "MATERIAL", "the slab's modulus E and Poisson's ratio NU");
+    need(thicknessLine_, "THICKNESS", "the slab's thickness");
+    need(spacingLine_, "SPACING", "the largest distance between grid lines");
+    need(outlineLine_, "OUTLINE", "the slab's outline");
+
+    for (std::size_t k = 0; k < d_.Openings.size(); ++k) CheckOpening(k);
+    for (std::size_t k = 0; k < d_.Columns.size(); ++k) {
+      const SlabColumn& c = d_.Columns[k];
+      if (!OnSlab(c.at)) At(c.line).Refuse("COLUMN", "the column at " + PointText(c.at) + " stands outside the slab");
+    }
+    for (const SlabWall& w : d_.Walls) {
+      if (!SegmentOnSlab(w.a, w.b)) {
+        At(w.line).Refuse("WALL", "the wall from " + PointText(w.a) + " to " + PointText(w.b) +
+                                      " runs outside the slab or across an opening");
+      }
+    }
+    for (std::size_t k = 0; k < d_.Beams.size(); ++k) {
+      const SlabBeam& b = d_.Beams[k];
+      if (!SegmentOnSlab(b.a, b.b)) {
+        At(b.line).Refuse("BEAM", "the beam from " + PointText(b.a) + " to " + PointText(b.b) +
+                                      " runs outside the slab or across an opening");
+      }
+      if (b.depth < d_.Thickness) {
+        At(b.line).Refuse("DEPTH", "a beam's depth (" + MessageNumber(b.depth) +
+                                       ") counts the slab's thickness and cannot be less than it (" +
+                                       MessageNumber(d_.Thickness) + ")");
+      }
+      for (std::size_t j = 0; j < k; ++j) {
+        if (Overlap(d_.Beams[j], b)) {
+          At(b.line).Refuse("BEAM", "the beam overlaps the beam of line " + std::to_string(d_.Beams[j].line) +
+                                        "; one line of bars carries one beam");
+        }
+      }
+    }
+    for (int32_t c = 1; c <= static_cast<int32_t>(d_.Cases.Size()); ++c) {
+      for (const SlabLoad& load : d_.Cases[c].Loads) {
+        if (load.kind == SlabLoadKind::SelfWeight && weightLine_ == 0) {
+          At(load.line).Refuse("SELFWEIGHT", "the self-weight needs the unit weight: MATERIAL E e NU nu WEIGHT gamma");
+        }
+        if (load.kind == SlabLoadKind::Point && !OnSlab(load.a)) {
+          At(load.line).Refuse("POINT", "the force at " + PointText(load.a) + " acts outside the slab");
+        }
+        if (load.kind == SlabLoadKind::Line && !SegmentOnSlab(load.a, load.b)) {
+          At(load.line).Refuse("LINE", "the load from " + PointText(load.a) + " to " + PointText(load.b) +
+                                           " runs outside the slab or across an opening");
+        }
+      }
+    }
+    for (int32_t n = 1; n <= static_cast<int32_t>(d_.Combinations.Size()); ++n) {
+      for (const CombinationTerm& term : d_.Combinations[n].Terms) {
+        if (term.Case >= 1 && term.Case <= static_cast<int32_t>(d_.Cases.Size())) continue;
+        At(comboLines_[static_cast<std::size_t>(n - 1)])
+            .Refuse(std::to_string(term.Case), "combination " + std::to_string(n) + " takes case " +
+                                                   std::to_string(term.Case) + ", but the description has " +
+                                                   Counted(d_.Cases.Size(), "load case", "load cases"));
+      }
+    }
+    return std::move(d_);
+  }
+
+ private:
+  Statement At(int64_t line) const { return Statement(fileName_, lines_[static_cast<std::size_t>(line - 1)]); }
+
+  double Positive(Statement& s, const std::string& expected) {
+    const std::string token = s.Coming();
+    const double value = s.Real(expected);
+    if (!(value > 0)) s.Refuse(token, expected + " must be greater than 0");
+    return value;
+  }
+
+  SlabPoint ReadPoint(Statement& s, const std::string& what) {
+    SlabPoint p;
+    p.x = s.Real("the x coordinate of " + what);
+    p.y = s.Real("the y coordinate of " + what);
+    return p;
+  }
+
+  // x1 y1 x2 y2 ... to the end of the line.
+  std::vector<SlabPoint> ReadPolygon(Statement& s) {
+    std::vector<SlabPoint> polygon;
+    while (!s.AtEnd()) polygon.push_back(ReadPoint(s, "vertex " + std::to_string(polygon.size() + 1)));
+    return polygon;
+  }
+
+  // A polygon whose edges run along X or Y and which does not cross
+  // itself; `statement` names it in messages.
+  void CheckRectilinear(Statement& s, const std::vector<SlabPoint>& p, const char* statement) {
+    const std::size_t n = p.size();
+    if (n < 4) s.Refuse(statement, "a polygon with edges along X and Y has at least 4 vertices; this one has " +
+                                       std::to_string(n));
+    for (std::size_t k = 0; k < n; ++k) {
+      const SlabPoint a = p[k], b = p[(k + 1) % n];
+      const std::string edge = "edge " + std::to_string(k + 1) + ", from " + PointText(a) + " to " + PointText(b);
+      if (a.x == b.x && a.y == b.y) s.Refuse(statement, edge + ", has no length: a vertex is repeated");
+      if (!AlongX(a, b) && !AlongY(a, b)) s.Refuse(statement, edge + ", is slanted; every edge runs along X or Y");
+    }
+    CheckSimple(s, p, statement);
+  }
+
+  void CheckSimple(Statement& s, const std::vector<SlabPoint>& p, const char* statement) {
+    const std::size_t n = p.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const SlabPoint a = p[i], b = p[(i + 1) % n];
+      for (std::size_t j = i + 1; j < n; ++j) {
+        const SlabPoint c = p[j], d = p[(j + 1) % n];
+        bool meet;
+        if (j == i + 1 || (i == 0 && j == n - 1)) {
+          // Neighbouring edges share a vertex; they cross only when one
+          // turns back along the other.
+          const SlabPoint shared = j == i + 1 ? b : a;
+          const SlabPoint u = j == i + 1 ? a : b, v = j == i + 1 ? d : c;
+          const double cross = (u.x - shared.x) * (v.y - shared.y) - (u.y - shared.y) * (v.x - shared.x);
+          const double dot = (u.x - shared.x) * (v.x - shared.x) + (u.y - shared.y) * (v.y - shared.y);
+          meet = cross == 0 && dot > 0;
+        } else {
+          meet = SegmentsMeet(a, b, c, d);
+        }
+        if (meet) {
+          s.Refuse(statement, "the polygon crosses itself: edge " + std::to_string(i + 1) + " meets edge " +
+                                  std::to_string(j + 1));
+        }
+      }
+    }
+  }
+
+  bool OnSlab(SlabPoint p) const {
+    if (Locate(d_.Outline, p) == Where::Outside) return false;
+    for (const auto& opening : d_.Openings) {
+      if (Locate(opening, p) == Where::Inside) return false;
+    }
+    return true;
+  }
+
+  // The segment lies on the slab when it does between every two places
+  // where it crosses a line along X or Y through a vertex of the outline
+  // or an opening: the polygons' edges run along those lines, so between
+  // two such places the segment is wholly on the slab or wholly off it.
+  bool SegmentOnSlab(SlabPoint a, SlabPoint b) const {
+    std::vector<double> t = {0, 1};
+    auto crossings = [&](const std::vector<SlabPoint>& polygon) {
+      for (SlabPoint v : polygon) {
+        if (a.x != b.x) t.push_back((v.x - a.x) / (b.x - a.x));
+        if (a.y != b.y) t.push_back((v.y - a.y) / (b.y - a.y));
+      }
+    };
+    crossings(d_.Outline);
+    for (const auto& opening : d_.Openings) crossings(opening);
+    std::sort(t.begin(), t.end());
+    auto at = [&](double u) { return SlabPoint{a.x + u * (b.x - a.x), a.y + u * (b.y - a.y)}; };
+    if (!OnSlab(a) || !OnSlab(b)) return false;
+    for (std::size_t k = 1; k < t.size(); ++k) {
+      if (t[k - 1] < 0 || t[k] > 1 || t[k] == t[k - 1]) continue;
+      if (!OnSlab(at((t[k - 1] + t[k]) / 2))) return false;
+    }
+    return true;
+  }
+
+  static bool Overlap(const SlabBeam& p, const SlabBeam& q) {
+    if (p.a.y == p.b.y && q.a.y == q.b.y && p.a.y == q.a.y) {
+      return std::max(std::min(p.a.x, p.b.x), std::min(q.a.x, q.b.x)) <
+             std::min(std::max(p.a.x, p.b.x), std::max(q.a.x, q.b.x));
+    }
+    if (p.a.x == p.b.x && q.a.x == q.b.x && p.a.x == q.a.x) {
+      return std::max(std::min(p.a.y, p.b.y), std::min(q.a.y, q.b.y)) <
+             std::min(std::max(p.a.y, p.b.y), std::max(q.a.y, q.b.y));
+    }
+    return false;
+  }
+
+  // Every vertex of the opening on the slab's outline or inside it, no
+  // vertex of the outline inside the opening, and no edge of one crossing
+  // an edge of the other.
+  void CheckOpening(std::size_t k) {
+    const std::vector<SlabPoint>& o = d_.Openings[k];
+    Statement s = At(openingLines_[k]);
+    for (SlabPoint v : o) {
+      if (Locate(d_.Outline, v) == Where::Outside) {
+        s.Refuse("OPENING", "the opening's vertex " + PointText(v) + " lies outside the slab");
+      }
+    }
+    for (SlabPoint v : d_.Outline) {
+      if (Locate(o, v) == Where::Inside) {
+        s.Refuse("OPENING", "the outline's vertex " + PointText(v) + " lies inside the opening");
+      }
+    }
+    const std::size_t n = o.size(), m = d_.Outline.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = 0; j < m; ++j) {
+        const SlabPoint a = o[i], b = o[(i + 1) % n], c = d_.Outline[j], e = d_.Outline[(j + 1) % m];
+        // Edges along X and Y cross when each runs strictly across the other.
+        const bool cross = (AlongX(a, b) && AlongY(c, e) && std::min(a.x, b.x) < c.x && c.x < std::max(a.x, b.x) &&
+                            std::min(c.y, e.y) < a.y && a.y < std::max(c.y, e.y)) ||
+                           (AlongY(a, b) && AlongX(c, e) && std::min(c.x, e.x) < a.x && a.x < std::max(c.x, e.x) &&
+                            std::min(a.y, b.y) < c.y && c.y < std::max(a.y, b.y));
+        if (cross) s.Refuse("OPENING", "the opening's edge " + std::to_string(i + 1) + " crosses the outline");
+      }
+    }
+  }
+
+  void NewCase(int32_t number, std::string name) {
+    SlabCase c;
+    c.Number = number;
+    c.Name = std::move(name);
+    d_.Cases.Append(std::move(c));
+  }
+
+  SlabCase& Current() { return d_.Cases[d_.Cases.Size()]; }
+
+  void Once(Statement& s, int64_t& line, const char* statement) {
+    if (line != 0) s.Refuse(statement, std::string("the slab has one ") + statement + " statement; the first is on line " +
+                                           std::to_string(line));
+    line = s.Line().number;
+  }
+
+  void Units(Statement& s) {
+    s.Skip();
+    d_.ForceUnit = Unquoted(s.Take("the name of the force unit"));
+    d_.LengthUnit = Unquoted(s.Take("the name of the length unit"));
+    s.End();
+  }
+
+  void Material(Statement& s) {
+    Once(s, materialLine_, "MATERIAL");
+    s.Skip();
+    bool given[3] = {};
+    while (!s.AtEnd()) {
+      const int which = s.TakeChoice({"E", "NU", "WEIGHT"}, "a property of the material");
+      const std::string token = s.Coming();
+      given[which] = true;
+      if (which == 0) {
+        d_.E = Positive(s, "the modulus E");
+      } else if (which == 1) {
+        d_.Nu = s.Real("Poisson's ratio NU");
+        if (!(d_.Nu >= 0 && d_.Nu < 0.5)) s.Refuse(token, "Poisson's ratio NU must lie from 0 up to, not including, 0.5");
+      } else {
+        d_.Weight = s.Real("the unit weight");
+        if (!(d_.Weight >= 0)) s.Refuse(token, "the unit weight must not be negative");
+        weightLine_ = s.Line().number;
+      }
+    }
+    if (!given[0]) s.Missing("E and the slab's modulus");
+    if (!given[1]) s.Missing("NU and the slab's Poisson's ratio");
+  }
+
+  void Thickness(Statement& s) {
+    Once(s, thicknessLine_, "THICKNESS");
+    s.Skip();
+    d_.Thickness = Positive(s, "the slab's thickness");
+    s.End();
+  }
+
+  void Spacing(Statement& s) {
+    Once(s, spacingLine_, "SPACING");
+    s.Skip();
+    d_.SpacingX = Positive(s, "the spacing of the grid lines");
+    d_.SpacingY = s.AtEnd() ? d_.SpacingX : Positive(s, "the spacing of the grid lines along Y");
+    s.End();
+  }
+
+  void Outline(Statement& s) {
+    Once(s, outlineLine_, "OUTLINE");
+    s.Skip();
+    d_.Outline = ReadPolygon(s);
+    CheckRectilinear(s, d_.Outline, "OUTLINE");
+    d_.Edges.assign(d_.Outline.size(), EdgeSupport::Simple);
+  }
+
+  void Opening(Statement& s) {
+    s.Skip();
+    std::vector<SlabPoint> opening = ReadPolygon(s);
+    CheckRectilinear(s, opening, "OPENING");
+    d_.Openings.push_back(std::move(opening));
+    openingLines_.push_back(s.Line().number);
+  }
+
+  void Edge(Statement& s) {
+    if (outlineLine_ == 0) s.Refuse("EDGE", "the edges are numbered by the OUTLINE, which must come first");
+    s.Skip();
+    const std::vector<int32_t> edges = s.List("edge", "edges", static_cast<int32_t>(d_.Outline.size()));
+    const int support = s.TakeChoice({"SIMPLE", "FIXED", "FREE"}, "an edge support");
+    s.End();
+    for (int32_t e : edges) d_.Edges[static_cast<std::size_t>(e - 1)] = static_cast<EdgeSupport>(support);
+  }
+
+  // Two points along X or Y, not the same.
+  void Straight(Statement& s, const char* statement, SlabPoint a, SlabPoint b, const char* along) {
+    if (a.x == b.x && a.y == b.y) s.Refuse(statement, std::string("the ") + along + " has no length");
+    if (!AlongX(a, b) && !AlongY(a, b)) {
+      s.Refuse(statement, std::string("the ") + along + " from " + PointText(a) + " to " + PointText(b) +
+                              " is slanted; it must run along X or Y, as the grid lines do");
+    }
+  }
+
+  void Wall(Statement& s) {
+    s.Skip();
+    SlabWall w;
+    w.a = ReadPoint(s, "the wall's start");
+    w.b = ReadPoint(s, "the wall's end");
+    if (!s.AtEnd()) w.fixed = s.TakeChoice({"SIMPLE", "FIXED"}, "a wall support") == 1;
+    s.End();
+    Straight(s, "WALL", w.a, w.b, "wall");
+    w.line = s.Line().number;
+    d_.Walls.push_back(w);
+  }
+
+  void Column(Statement& s) {
+    s.Skip();
+    SlabColumn c;
+    c.at = ReadPoint(s, "the column");
+    c.line = s.Line().number;
+    if (!s.AtEnd()) c.support = static_cast<ColumnSupport>(s.TakeChoice({"PINNED", "FIXED", "SPRING"}, "a column support"));
+    if (c.support == ColumnSupport::Spring) {
+      bool any = false;
+      while (!s.AtEnd()) {
+        const int k = 1 + s.TakeChoice({"RX", "RY", "W"}, "a degree of freedom");
+        const std::string token = s.Coming();
+        c.spring[k] = s.Real("the spring's stiffness");
+        if (!(c.spring[k] >= 0)) s.Refuse(token, "a spring's stiffness must not be negative");
+        any = true;
+      }
+      if (!any) s.Missing("a degree of freedom (W, RX or RY) and its spring's stiffness");
+    }
+    s.End();
+    d_.Columns.push_back(c);
+  }
+
+  void Beam(Statement& s) {
+    s.Skip();
+    SlabBeam b;
+    b.a = ReadPoint(s, "the beam's start");
+    b.b = ReadPoint(s, "the beam's end");
+    bool given[2] = {};
+    while (!s.AtEnd() || !given[0] || !given[1]) {
+      const int which = s.TakeChoice({"WIDTH", "DEPTH"}, "a dimension of the beam");
+      (which == 0 ? b.width : b.depth) = Positive(s, which == 0 ? "the beam's width" : "the beam's depth");
+      given[which] = true;
+    }
+    Straight(s, "BEAM", b.a, b.b, "beam");
+    b.line = s.Line().number;
+    d_.Beams.push_back(b);
+  }
+
+  void Torsion(Statement& s) {
+    s.Skip();
+    const std::string token = s.Coming();
+    d_.Torsion = s.Real("the factor on the torsional stiffness");
+    if (!(d_.Torsion >= 0)) s.Refuse(token, "the factor on the torsional stiffness must not be negative");
+    s.End();
+  }
+
+  void Case(Statement& s) {
+    s.Skip();
+    const int32_t count = static_cast<int32_t>(d_.Cases.Size());
+    const std::string expected = "the case number " + std::to_string(count + 1);
+    const std::string token = s.Coming();
+    const int32_t number = s.Integer(expected);
+    std::string name = s.Name();
+    s.End();
+    if (number == 1 && !caseStatement_) {
+      d_.Cases[1].Name = std::move(name);
+    } else if (number >= 1 && number <= count) {
+      s.Refuse(token, "case " + std::to_string(number) + " is repeated; expected " + expected);
+    } else if (number != count + 1) {
+      s.Refuse(token, "case " + std::to_string(number) + " is out of order; expected " + expected);
+    } else {
+      NewCase(number, std::move(name));
+    }
+    caseStatement_ = true;
+  }
+
+  void SelfWeight(Statement& s) {
+    s.Skip();
+    SlabLoad load;
+    load.kind = SlabLoadKind::SelfWeight;
+    load.value = s.AtEnd() ? 1 : s.Real("the factor on the self-weight");
+    s.End();
+    load.line = s.Line().number;
+    Current().Loads.push_back(load);
+  }
+
+  void Area(Statement& s) {
+    s.Skip();
+    SlabLoad load;
+    load.kind = SlabLoadKind::Area;
+    load.value = s.Real("the load per area q");
+    load.line = s.Line().number;
+    if (!s.AtEnd()) {
+      if (!s.TakeKeyword("POLYGON")) s.Fail(s.Peek(), "is not POLYGON", "POLYGON and the loaded polygon's vertices");
+      load.polygon = ReadPolygon(s);
+      if (load.polygon.size() < 3) {
+        s.Refuse("POLYGON", "a loaded polygon has at least 3 vertices; this one has " +
+                                std::to_string(load.polygon.size()));
+      }
+      CheckSimple(s, load.polygon, "POLYGON");
+      if (TwiceArea(load.polygon) == 0) s.Refuse("POLYGON", "the loaded polygon has no area");
+    }
+    Current().Loads.push_back(std::move(load));
+  }
+
+  void LineLoad(Statement& s) {
+    s.Skip();
+    SlabLoad load;
+    load.kind = SlabLoadKind::Line;
+    load.value = s.Real("the load per length q");
+    load.a = ReadPoint(s, "the line's start");
+    load.b = ReadPoint(s, "the line's end");
+    s.End();
+    if (load.a.x == load.b.x && load.a.y == load.b.y) s.Refuse("LINE", "the loaded line has no length");
+    load.line = s.Line().number;
+    Current().Loads.push_back(load);
+  }
+
+  void PointLoad(Statement& s) {
+    s.Skip();
+    SlabLoad load;
+    load.kind = SlabLoadKind::Point;
+    load.value = s.Real("the force p");
+    load.a = ReadPoint(s, "the force");
+    s.End();
+    load.line = s.Line().number;
+    Current().Loads.push_back(load);
+  }
+
+  void Combo(Statement& s) {
+    s.Skip();
+    const int32_t count = static_cast<int32_t>(d_.Combinations.Size());
+    const std::string expected = "the combination number " + std::to_string(count + 1);
+    const std::string numberToken = s.Coming();
+    const int32_t number = s.Integer(expected);
+    if (number != count + 1) {
+      s.Refuse(numberToken, "combination " + std::to_string(number) +
+                                (number >= 1 && number <= count ? " is repeated" : " is out of order") + "; expected " +
+                                expected);
+    }
+    Combination combination;
+    combination.Number = number;
+    combination.Name = s.Name();
+    combination.Terms = s.CombinationTerms();
+    d_.Combinations.Append(std::move(combination));
+    comboLines_.push_back(s.Line().number);
+  }
+
+  const std::string& fileName_;
+  const std::vector<StatementLine>& lines_;
+  SlabDescription d_;
+  int64_t materialLine_ = 0, weightLine_ = 0, thicknessLine_ = 0, spacingLine_ = 0, outlineLine_ = 0;
+  std::vector<int64_t> openingLines_, comboLines_;
+  bool caseStatement_ = false;
+};
+
+}  // namespace
+
+bool IsSlabDescription(const std::string& name) {
+  // Only a plain file can be looked at twice: a pipe would give its first
+  // bytes here and nothing to the model reader.
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::string start;
+  try {
+    File file(name, File::Mode::Read);
+    char buffer[256];
+    const std::size_t got = file.Read(buffer, sizeof buffer);
+    start.assign(buffer, got);
+  } catch (const Exception&) {
+    return false;
+  }
+  for (const StatementLine& line : Lines(start)) {
+    if (line.tokens.empty()) continue;
+    return line.tokens.size() >= 2 && Upper(line.tokens[0]) == "*LORVANA" && Upper(line.tokens[1]) == "SLAB";
+  }
+  return false;
+}
+
+SlabDescription ReadSlab(const std::string& name) {
+  const std::vector<StatementLine> lines = Lines(ReadWhole(name));
+  std::size_t k = 0;
+  while (k < lines.size() && lines[k].tokens.empty()) ++k;
+  if (k == lines.size() || lines[k].tokens.size() < 2 || Upper(lines[k].tokens[0]) != "*LORVANA" ||
+      Upper(lines[k].tokens[1]) != "SLAB") {
+    throw EModelError(name + ": a slab description starts with *LORVANA SLAB 1");
+  }
+  {
+    Statement s(name, lines[k]);
+    s.Skip();
+    s.Skip();
+    const std::string token = s.Coming();
+    if (s.Integer("the version of the slab description, 1") != 1) {
+      s.Fail(token, "is not a version this program reads", "1");
+    }
+    s.End();
+  }
+  SlabReader reader(name, lines);
+  for (++k; k < lines.size(); ++k) {
+    if (!reader.Read(lines[k])) break;
+  }
+  return reader.Finish();
+}
+
+}  // namespace lorvana

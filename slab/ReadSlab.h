@@ -1,0 +1,24 @@
+// The slab description: a file whose first tokens are *LORVANA SLAB 1, then
+// one statement per line in the conventions of the model file's extension
+// (comments from "#", keywords in any case, its numbers, CASE and COMBO).
+#pragma once
+
+#include <string>
+
+#include "slab/Slab.h"
+
+namespace lorvana {
+
+// Whether the file `name` starts with the tokens *LORVANA SLAB (any case).
+// False as well when it cannot be read, or is not a plain file that can be
+// read twice: the model reader then reads it, or says why it cannot.
+bool IsSlabDescription(const std::string& name);
+
+// Reads the description in `name`. A statement that cannot be read, or a
+// slab that cannot be built (an outline that crosses itself or has a
+// slanted edge, an opening, column, wall, beam or load outside the slab, a
+// spacing that is not positive...), ends the run with an EModelError
+// naming the file, the line and the token.
+SlabDescription ReadSlab(const std::string& name);
+
+}  // namespace lorvana
