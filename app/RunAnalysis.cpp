@@ -15,6 +15,7 @@ namespace lorvana {
 void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName) {
   try {
     store.Slab = SlabModel{};
+    store.ReadNotes.clear();
     if (IsSlabDescription(inputName)) {
       MeshSlab(store, ReadSlab(inputName));
     } else {

@@ -240,7 +240,9 @@ void AppendEcho(std::string& out, const ModelStore& store) {
   AppendRule(out, RuleCharacter);
   AppendLine(out, ExtensionTitle);
   AppendLine(out, "");
-  AppendLine(out, Numbered(ExtensionStartsAt, x.FirstLine) + std::string(ExtensionStartsAfter));
+  // A slab's grid has its extension from the description, not from a line
+  // of a model file.
+  if (x.FirstLine > 0) AppendLine(out, Numbered(ExtensionStartsAt, x.FirstLine) + std::string(ExtensionStartsAfter));
   if (x.ForceUnit.empty() && x.LengthUnit.empty()) {
     AppendLine(out, NoUnits);
   } else {

@@ -125,7 +125,7 @@ class Mesher {
     }
     // The grid's own tables take about what the model's tables for a node
     // at every crossing would.
-    RequireMemoryFor(0, nx_ * ny_, 0);
+    RequireMemoryFor(0, nx_ * ny_, 0, store_.Outputs);
   }
 
   // A cell lies on the slab or off it as a whole, since the outline and
@@ -161,7 +161,7 @@ class Mesher {
     }
     int64_t count = 0;
     for (auto [i, j] : order) count += NodeOnSlab(i, j) ? 1 : 0;
-    RequireMemoryFor(0, count, 2 * count);
+    RequireMemoryFor(0, count, 2 * count, store_.Outputs);
     store_.NodeCount = static_cast<int32_t>(count);
     store_.NodeX.Resize(count);
     store_.NodeY.Resize(count);
@@ -209,7 +209,7 @@ class Mesher {
       }
     }
     const int64_t count = static_cast<int64_t>(bars.size());
-    RequireMemoryFor(0, store_.NodeCount, count);
+    RequireMemoryFor(0, store_.NodeCount, count, store_.Outputs);
     store_.BarCount = static_cast<int32_t>(count);
     store_.BarStartNode.Resize(count);
     store_.BarEndNode.Resize(count);

@@ -119,6 +119,14 @@ TEST(SlabRun, TheWrittenModelReadsBackToTheSameModel) {
   }
 }
 
+// A report of the grid's model file less the line that says where in that
+// file its extension starts, which a slab's own report has no reason to give.
+std::string WithoutExtensionLine(std::string report) {
+  const std::size_t at = report.find("A extens\xE3o come\xE7" "a na linha ");
+  if (at != std::string::npos) report.erase(at, report.find("\r\n", at) + 2 - at);
+  return report;
+}
+
 TEST(SlabRun, ASlabRunsLikeItsModelFileAndIsInEquilibrium) {
   TempFolder folder;
   const std::string slab = folder.Write("floor.txt", Floor);
@@ -128,7 +136,7 @@ TEST(SlabRun, ASlabRunsLikeItsModelFileAndIsInEquilibrium) {
   RunAnalysis(viaFile, folder.PathOf("floor.model.txt"), folder.PathOf("via-file.txt"));
   // The grid's own sections are the model file's; the slab's part follows.
   const std::string report = test::ReadBytes(folder.PathOf("direct.txt"));
-  const std::string grid = test::ReadBytes(folder.PathOf("via-file.txt"));
+  const std::string grid = WithoutExtensionLine(test::ReadBytes(folder.PathOf("via-file.txt")));
   EXPECT_EQ(report.substr(0, grid.size()), grid);
   EXPECT_NE(report.find("Laje: grelha equivalente", grid.size()), std::string::npos);
   EXPECT_TRUE(direct.Slab.Present);
@@ -237,7 +245,7 @@ TEST(SlabRun, TheMeshCommand) {
   EXPECT_EQ(o.status, 0) << o.err;
   o = RunCli(folder, "floor.txt b.txt");
   EXPECT_EQ(o.status, 0) << o.err;
-  const std::string a = test::ReadBytes(folder.PathOf("a.txt"));
+  const std::string a = WithoutExtensionLine(test::ReadBytes(folder.PathOf("a.txt")));
   EXPECT_EQ(test::ReadBytes(folder.PathOf("b.txt")).substr(0, a.size()), a);
 
   folder.Write("bad.txt", "*LORVANA SLAB 1\nSPACING -1\n");
