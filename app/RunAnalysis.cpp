@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "analysis/AlongBars.h"
 #include "analysis/Analysis.h"
 #include "model/Errors.h"
 #include "model/ReadModel.h"
@@ -18,6 +19,8 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
     AssembleStiffness(store);
     if (store.Extension.Present) {
       AnalyseLoadCases(store);
+      ComputeResultsAlongBars(store);
+      ComputeEnvelope(store);
     } else {
       SolveDisplacements(store);
       ComputeEndForces(store);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/AlongBars.h"
 #include "model/Extension.h"
 #include "model/ProfileMatrix.h"
 #include "model/Tables.h"
@@ -60,6 +61,7 @@ struct LoadCaseResults {
   Matrix EndForces;        // bars × 6, as EndForces
   Matrix Reactions;        // nodes × 3: on fixed degrees of freedom and at springs, 0 elsewhere
   EquilibriumCheck Equilibrium;
+  Table<BarResultsAlong> AlongBars;  // per bar: its stations and their extremes
 };
 
 struct ModelStore {
@@ -90,6 +92,7 @@ struct ModelStore {
   ModelExtension Extension;
   Table<LoadCaseResults> CaseResults;
   Table<LoadCaseResults> CombinationResults;
+  ResultsEnvelope Envelope;
 };
 
 // Whether a restraint code fixes its degree of freedom: 0 does, and so does -0.
