@@ -103,4 +103,22 @@ void RequireMemoryForStiffness(int64_t equations, double bytes) {
                         "together makes the matrix smaller");
 }
 
+void RequireMemoryForCases(const ModelStore& store, int64_t cases, int64_t combinations, int64_t barLoads) {
+  const double nodes = std::max(store.NodeCount, 0), bars = std::max(store.BarCount, 0);
+  // A case holds its loads and settlements, a row of the solver's loads and
+  // displacements, and its results: displacements, loads, reactions, end
+  // forces. A combination holds the results alone.
+  const double perCase = (nodes * 3 * (2 + 2 + 3) + bars * 6) * sizeof(double);
+  const double perCombination = (nodes * 3 * 3 + bars * 6) * sizeof(double);
+  const double bytes = static_cast<double>(cases) * perCase + static_cast<double>(combinations) * perCombination +
+                       static_cast<double>(barLoads) * sizeof(BarLoad);
+  const double available = UsableBytes();
+  if (bytes <= available) return;
+  throw EModelError("The model is too large for this computer's memory: its load cases need " + Gigabytes(bytes) +
+                        ", but only " + Gigabytes(available) + " is free",
+                    Counted(cases, "load case", "load cases") + ", " +
+                        Counted(combinations, "combination", "combinations") + " and " +
+                        Counted(barLoads, "load along a bar", "loads along bars"));
+}
+
 }  // namespace lorvana

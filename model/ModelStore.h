@@ -110,6 +110,9 @@ inline int64_t EquationCount(const ModelStore& store) { return 3 * int64_t{std::
 // assembly asks again for the matrix itself once the bars give its profile.
 void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount);
 void RequireMemoryForStiffness(int64_t equations, double bytes);
+// The same for what the model file's extension adds: its load cases and
+// combinations with the results of each, and its loads along bars.
+void RequireMemoryForCases(const ModelStore& store, int64_t cases, int64_t combinations, int64_t barLoads);
 
 // Lets a model take at most `bytes` of memory, even where the system has
 // more free; 0 lifts the limit (as at the start). A fuzz run sets one, so

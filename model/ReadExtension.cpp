@@ -266,7 +266,16 @@ class ExtensionReader {
  private:
   LoadCase& Current() { return x_.Cases[x_.CaseCount()]; }
 
+  // Asks for the memory again each time the extension has doubled.
+  void CheckMemory(int64_t cases, int64_t combinations) {
+    const int64_t size = cases + combinations + barLoads_;
+    if (size < 2 * checkedSize_) return;
+    RequireMemoryForCases(store_, cases, combinations, barLoads_);
+    checkedSize_ = size;
+  }
+
   void NewCase(int32_t number, std::string name) {
+    CheckMemory(x_.CaseCount() + 1, x_.CombinationCount());
     LoadCase c;
     c.Number = number;
     c.Name = std::move(name);
@@ -429,6 +438,8 @@ class ExtensionReader {
       s.Refuse(stretch.toToken, "a loaded stretch must end further along the bar than it starts (FROM " +
                                     Number(stretch.from) + " TO " + Number(stretch.to) + ")");
     }
+    barLoads_ += static_cast<int64_t>(bars.size());
+    CheckMemory(x_.CaseCount(), x_.CombinationCount());
     for (int32_t b : bars) {
       BarLoad on = load;
       on.Bar = b;
@@ -539,6 +550,7 @@ class ExtensionReader {
                                 (number >= 1 && number <= x_.CombinationCount() ? " is repeated" : " is out of order") +
                                 "; expected " + expected);
     }
+    CheckMemory(x_.CaseCount(), x_.CombinationCount() + 1);
     Combination combination;
     combination.Number = number;
     combination.Name = s.Name();
@@ -585,17 +597,20 @@ class ExtensionReader {
   // Per case, which degrees of freedom have had a nodal load.
   std::vector<std::vector<bool>> given_;
   bool caseStatement_ = false;
+  int64_t barLoads_ = 0;
+  int64_t checkedSize_ = 0;
   std::vector<std::size_t> comboLines_;
   std::size_t pendingLine_ = 0;
 };
 
+// A line whose first token is *LORVANA and second 1. Any other line, one
+// with another version among them, is a note, as every line after block 7
+// is in a file without the extension.
 bool StartsExtension(const std::string& fileName, const Line& line) {
-  if (line.tokens.empty() || Upper(line.tokens[0]) != "*LORVANA") return false;
+  if (line.tokens.size() < 2 || Upper(line.tokens[0]) != "*LORVANA" || line.tokens[1] != "1") return false;
   Statement s(fileName, line);
-  s.Take("*LORVANA");
-  const std::string token = s.Coming();
-  const int32_t version = s.Integer("the version of the format, 1");
-  if (version != 1) s.Refuse(token, "this program reads version 1 of the extension, not version " + token);
+  s.Skip();
+  s.Skip();
   s.End();
   return true;
 }

@@ -36,6 +36,9 @@ ModelStore Read(const std::string& extension) {
 TEST(ReadExtension, StartsOnlyAtTheMarkerAfterBlock7) {
   EXPECT_FALSE(Read("").Extension.Present);
   EXPECT_FALSE(Read("notes about the model\nCASE 2 is not read here\n").Extension.Present);
+  // Another version, or none, is a note like any other.
+  EXPECT_FALSE(Read("*LORVANA 2\nCASE 2\n").Extension.Present);
+  EXPECT_FALSE(Read("*LORVANA\n1\nCASE 2\n").Extension.Present);
   ModelStore s = Read("notes\n  *lorvana   1   \nCASE 2 \"live\"\n");
   EXPECT_TRUE(s.Extension.Present);
   EXPECT_EQ(s.Extension.FirstLine, 20);
@@ -135,8 +138,7 @@ TEST(ReadExtension, MistakesNameTheLineTheTokenAndWhatWasExpected) {
     const char* extension;
     std::string message;  // after "<file>, line N: "
   } cases[] = {
-      {"*LORVANA 2", "\"2\": this program reads version 1 of the extension, not version 2"},
-      {"*LORVANA one", "\"one\" is not a whole number; expected the version of the format, 1"},
+      {"*LORVANA 1 beta", "\"beta\" follows a complete statement; expected the end of the line"},
       {"FOO 1 2", "\"FOO\" is not a statement; expected UNITS, CASE, NODE, BAR, SETTLE, SPRING, RELEASE, MODIFY, "
                   "COMBO, STATIONS or END"},
       {"BAR 1 UNIFOM -2", "\"UNIFOM\" is not a load type; expected UNIFORM, LINEAR, POINT, MOMENT, TORQUE or "

@@ -24,7 +24,7 @@ std::string ReportOf(ModelStore& store, const std::string& model) {
 }
 
 TEST(RunAnalysis, ExamplesGiveTheirReports) {
-  for (const char* name : {"example", "floor-grid"}) {
+  for (const char* name : {"example", "floor-grid", "floor-cases"}) {
     SCOPED_TRACE(name);
     ModelStore store;
     EXPECT_EQ(ReportOf(store, Examples + "/" + name + ".txt"), ReadBytes(Examples + "/" + name + ".report.txt"));
@@ -62,11 +62,22 @@ TEST(RunAnalysis, FailedRunLeavesTheOldReportAlone) {
       {"node that no bar reaches",
        props + "4 2\n0 0\n4 0\n8 0\n20 20\n1 2 1\n2 3 1\n0 0 0\n0 0 -10\n0 0 0\n0 0 0\n0 0 0\n1 1 1\n0 0 0\n1 1 1\n",
        "Invalid floating point operation"},
+      {"mistake in the extension",
+       props + "2 1\n0 0\n4 0\n1 2 1\n0 0 0\n0 0 -10\n0 0 0\n1 1 1\n*LORVANA 1\nBAR 1 UNIFOM -2\n",
+       "@, line 12: \"UNIFOM\" is not a load type; expected UNIFORM, LINEAR, POINT, MOMENT, TORQUE or TEMPERATURE"},
+      {"mechanism through releases",
+       props + "3 2\n0 0\n4 0\n8 0\n1 2 1\n2 3 1\n0 0 0\n0 0 -10\n0 0 0\n0 0 0\n1 1 1\n0 0 0\n"
+               "*LORVANA 1\nRELEASE 1 END MY\nRELEASE 2 START MY\n",
+       "Node 2 is left free to rotate about Y, a mechanism: bar 1 releases the bending at its end and bar 2 "
+       "releases the bending at its start"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     std::string model = folder.PathOf("model.txt");
+    std::string message = c.message;
+    // "@" stands for the model file's name.
+    if (!message.empty() && message[0] == '@') message = model + message.substr(1);
     if (!c.model.empty()) folder.Write("model.txt", c.model);
     std::string report = folder.Write("report.txt", "an older report\r\n");
     ModelStore store;
@@ -74,7 +85,7 @@ TEST(RunAnalysis, FailedRunLeavesTheOldReportAlone) {
       RunAnalysis(store, model, report);
       ADD_FAILURE() << "no failure";
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), c.message);
+      EXPECT_EQ(e.Message(), message);
     }
     EXPECT_EQ(ReadBytes(report), "an older report\r\n");
   }

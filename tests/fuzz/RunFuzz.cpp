@@ -61,6 +61,22 @@ void CheckReport(const lorvana::ModelStore& store, const std::string& report) {
       if (!std::isfinite(store.EndForces(b, m))) Finding("an end force that is not finite was reported");
     }
   }
+  // Every load case and combination of the extension, as the case the
+  // report shows.
+  for (const lorvana::Table<lorvana::LoadCaseResults>* results : {&store.CaseResults, &store.CombinationResults}) {
+    for (int64_t c = 1; c <= results->Size(); ++c) {
+      const lorvana::LoadCaseResults& r = (*results)[c];
+      for (int64_t e = 1; e <= r.Displacements.Size(); ++e) {
+        if (!std::isfinite(r.Displacements[e])) Finding("a case's displacement is not finite");
+      }
+      for (int64_t e = 1; e <= r.EndForces.Rows() * r.EndForces.Cols(); ++e) {
+        if (!std::isfinite(r.EndForces[e])) Finding("a case's end force is not finite");
+      }
+      for (int64_t e = 1; e <= r.Reactions.Rows() * r.Reactions.Cols(); ++e) {
+        if (!std::isfinite(r.Reactions[e])) Finding("a case's reaction is not finite");
+      }
+    }
+  }
   // Thirteen heading lines, one per node, two per bar, every one with CR LF.
   int64_t lines = 0;
   for (std::size_t at = 0; (at = report.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
