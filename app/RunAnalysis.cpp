@@ -21,12 +21,13 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
       AnalyseLoadCases(store);
       ComputeResultsAlongBars(store);
       ComputeEnvelope(store);
+      WriteLoadCaseReport(store, outputName);
     } else {
       SolveDisplacements(store);
       ComputeEndForces(store);
+      WriteDisplacementReport(store, outputName);
+      WriteEndForceReport(store, outputName);
     }
-    WriteDisplacementReport(store, outputName);
-    WriteEndForceReport(store, outputName);
   } catch (const std::bad_alloc&) {
     // The reader refuses models too large for memory; this is what is left
     // when memory runs out anyway, shown like any other failure.

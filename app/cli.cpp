@@ -1,5 +1,5 @@
 // lorvana-cli: the analysis run from a terminal or a script.
-//   lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR] [--svg FILE] [--summary]
+//   lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR] [--svg FILE [--case N | --combination N]] [--summary]
 // Silent on success unless asked for a summary. On failure the first line
 // on standard error is the text the window's message box would show, then
 // lines of detail.
@@ -19,7 +19,8 @@ namespace {
 const char* const Program = "lorvana-cli";
 
 const char* const Usage =
-    "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR] [--svg FILE] [--summary]\n"
+    "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR]\n"
+    "                   [--svg FILE [--case N | --combination N]] [--summary]\n"
     "Reads the grillage model in the file INPUT, analyses it and writes the\n"
     "report of nodal displacements and bar end forces to the file OUTPUT\n"
     "(created, or replaced when it exists).\n"
@@ -33,6 +34,11 @@ const char* const Usage =
     "               displacement along Z and the bending moments\n"
     "  --summary    counts, extreme values and equilibrium residuals on\n"
     "               standard output\n"
+    "With load cases and combinations in the model file, the report, --json,\n"
+    "--csv and --summary give every one of them; --svg draws one, with its\n"
+    "loads along the bars:\n"
+    "  --case N         load case N (the default: case 1)\n"
+    "  --combination N  combination N\n"
     "A failed analysis writes none of these. Files are created or replaced.\n"
     "\n"
     "  --help     show this text and exit\n"
@@ -59,6 +65,8 @@ int WrongUsage(const std::string& why) {
 struct Extras {
   std::string json, csv, svg;
   bool summary = false;
+  std::string choiceOption;  // "--case" or "--combination" when given
+  lorvana::ResultChoice choice;
   bool Any() const { return !json.empty() || !csv.empty() || !svg.empty() || summary; }
 };
 
@@ -70,7 +78,7 @@ void WriteExtras(lorvana::ModelStore& store, const std::string& modelName, const
   std::vector<lorvana::NamedText> csv;
   if (!extras.json.empty()) json = lorvana::JsonText(store, modelName);
   if (!extras.csv.empty()) csv = lorvana::CsvTexts(store);
-  if (!extras.svg.empty()) svg = lorvana::SvgText(store, modelName);
+  if (!extras.svg.empty()) svg = lorvana::SvgText(store, modelName, extras.choice);
   if (extras.summary) summary = lorvana::SummaryText(store, modelName);
 
   if (!extras.json.empty()) lorvana::WriteTextFile(extras.json, json);
@@ -100,6 +108,18 @@ int main(int argc, char** argv) {
       if (a + 1 >= argc || std::string(argv[a + 1]).empty()) return WrongUsage(arg + " needs a name after it");
       if (!named->empty()) return WrongUsage(arg + " is given twice");
       *named = argv[++a];
+    } else if (!optionsEnded && (arg == "--case" || arg == "--combination")) {
+      int32_t number = 0;
+      const std::string value = a + 1 < argc ? argv[a + 1] : "";
+      if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 9 ||
+          (number = std::stoi(value)) < 1) {
+        return WrongUsage(arg + " needs a number from 1 after it");
+      }
+      if (!extras.choiceOption.empty()) return WrongUsage("--case and --combination choose one drawing, give one of them once");
+      extras.choiceOption = arg;
+      extras.choice = {arg == "--case" ? lorvana::ResultChoice::Kind::Case : lorvana::ResultChoice::Kind::Combination,
+                       number};
+      ++a;
     } else if (!optionsEnded && arg == "--summary") {
       extras.summary = true;
     } else if (!optionsEnded && arg == "--") {
@@ -117,11 +137,21 @@ int main(int argc, char** argv) {
     }
   }
   if (names.size() != 2) return WrongUsage("expected an input file and an output file");
+  if (!extras.choiceOption.empty() && extras.svg.empty()) return WrongUsage(extras.choiceOption + " chooses what --svg draws");
 
   try {
     // The stiffness matrix of a large model is big: the store lives on the heap.
     auto store = std::make_unique<lorvana::ModelStore>();
     lorvana::RunAnalysis(*store, names[0], names[1]);
+    if (!lorvana::Exists(*store, extras.choice)) {
+      const lorvana::ModelExtension& x = store->Extension;
+      const bool isCase = extras.choice.kind == lorvana::ResultChoice::Kind::Case;
+      const int32_t count = !x.Present ? (isCase ? 1 : 0) : isCase ? x.CaseCount() : x.CombinationCount();
+      std::fprintf(stderr, "%s: %s %d, but the model has %s; nothing was drawn\n", Program, extras.choiceOption.c_str(),
+                   extras.choice.number,
+                   lorvana::Counted(count, isCase ? "load case" : "combination", isCase ? "load cases" : "combinations").c_str());
+      return 2;
+    }
     if (extras.Any()) WriteExtras(*store, names[0], extras);
   } catch (const lorvana::Exception& e) {
     return Failure(e.Message(), e.Detail());

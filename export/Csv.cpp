@@ -17,6 +17,38 @@ void AppendRow(std::string& out, std::initializer_list<std::string> cells) {
   out += '\n';
 }
 
+// The rows of one set of results; `label`, when not empty, is the first
+// cell of every row.
+void AppendRows(const ModelStore& store, const ResultView& r, const std::string& label, std::string& displacements,
+                std::string& endForces, std::string& reactions) {
+  auto row = [&](std::string& out, std::initializer_list<std::string> cells) {
+    if (!label.empty()) out += label + ",";
+    AppendRow(out, cells);
+  };
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    row(displacements, {std::to_string(n), RoundTrip(r.Displacement(n, 1)), RoundTrip(r.Displacement(n, 2)),
+                        RoundTrip(r.Displacement(n, 3))});
+  }
+  for (int32_t b = 1; b <= store.BarCount; ++b) {
+    const int32_t nodes[2] = {store.BarStartNode[b], store.BarEndNode[b]};
+    for (int end = 0; end < 2; ++end) {
+      row(endForces, {std::to_string(b), end == 0 ? "start" : "end", std::to_string(nodes[end]),
+                      RoundTrip(r.EndForce(b, 3 * end + 1)), RoundTrip(r.EndForce(b, 3 * end + 2)),
+                      RoundTrip(r.EndForce(b, 3 * end + 3))});
+    }
+  }
+  // Only nodes with a fixed or sprung degree of freedom, and on them only
+  // those: a free one has no reaction and its cell stays empty.
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    if (!HasReactions(store, n)) continue;
+    std::string cells[4];
+    for (int k = 1; k <= 3; ++k) {
+      if (HasReaction(store, n, k)) cells[k] = RoundTrip((*r.Reactions)(n, k));
+    }
+    row(reactions, {std::to_string(n), cells[1], cells[2], cells[3]});
+  }
+}
+
 }  // namespace
 
 std::vector<NamedText> CsvTexts(const ModelStore& store) {
@@ -24,36 +56,28 @@ std::vector<NamedText> CsvTexts(const ModelStore& store) {
   const char* const* A = NodalActionNames;
   const char* const* F = EndForceNames;
 
-  std::string displacements;
+  // With the extension, every load case and then every combination, told
+  // apart by a first column: "1", "2"... for the cases, "C1", "C2"... for the
+  // combinations.
+  const ModelExtension& x = store.Extension;
+  const std::string caseColumn = x.Present ? "case," : "";
+  std::string displacements = caseColumn, endForces = caseColumn, reactions = caseColumn;
   AppendRow(displacements, {"node", D[1], D[2], D[3]});
-  for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    const int64_t e = 3 * int64_t{n};
-    AppendRow(displacements, {std::to_string(n), RoundTrip(store.Displacements[e - 2]),
-                              RoundTrip(store.Displacements[e - 1]), RoundTrip(store.Displacements[e])});
-  }
-
-  std::string endForces;
   AppendRow(endForces, {"bar", "end", "node", F[1], F[2], F[3]});
-  for (int32_t b = 1; b <= store.BarCount; ++b) {
-    const int32_t nodes[2] = {store.BarStartNode[b], store.BarEndNode[b]};
-    for (int end = 0; end < 2; ++end) {
-      AppendRow(endForces, {std::to_string(b), end == 0 ? "start" : "end", std::to_string(nodes[end]),
-                            RoundTrip(store.EndForces(b, 3 * end + 1)), RoundTrip(store.EndForces(b, 3 * end + 2)),
-                            RoundTrip(store.EndForces(b, 3 * end + 3))});
-    }
-  }
-
-  // Only supported nodes, and on them only the fixed degrees of freedom: a
-  // free one has no reaction and its cell stays empty.
-  std::string reactions;
   AppendRow(reactions, {"node", A[1], A[2], A[3]});
-  for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    if (!IsSupported(store, n)) continue;
-    std::string cells[4];
-    for (int k = 1; k <= 3; ++k) {
-      if (IsFixed(store.NodalRestraints(n, k))) cells[k] = RoundTrip(store.Reactions(n, k));
+  if (!x.Present) {
+    AppendRows(store, RunResults(store), "", displacements, endForces, reactions);
+  } else {
+    for (int32_t c = 1; c <= x.CaseCount(); ++c) {
+      AppendRows(store, ResultsOf(store, {ResultChoice::Kind::Case, c}), std::to_string(c), displacements, endForces,
+                 reactions);
     }
-    AppendRow(reactions, {std::to_string(n), cells[1], cells[2], cells[3]});
+    for (int32_t c = 1; c <= x.CombinationCount(); ++c) {
+      std::string label = "C";
+      label += std::to_string(c);
+      AppendRows(store, ResultsOf(store, {ResultChoice::Kind::Combination, c}), label, displacements, endForces,
+                 reactions);
+    }
   }
 
   return {{"displacements.csv", std::move(displacements)},

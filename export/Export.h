@@ -7,27 +7,36 @@
 #include <string>
 #include <vector>
 
+#include "export/Results.h"
 #include "model/ModelStore.h"
 
 namespace lorvana {
 
 // One JSON document: the model as read, the displacements, the end forces,
 // the reactions and the equilibrium check. Reals read back to the same bits.
+// With the extension, the top-level results are case 1's, and `units`,
+// `cases` and `combinations` follow, each case and combination shaped as
+// the top level.
 std::string JsonText(const ModelStore& store, const std::string& modelName);
 
 // displacements.csv, end-forces.csv and reactions.csv: a header row, then
 // one row per node, bar end or supported node; "." as the decimal separator,
-// reals written so that they read back to the same bits.
+// reals written so that they read back to the same bits. With the
+// extension, a first column `case`: every load case ("1", "2"...), then
+// every combination ("C1", "C2"...).
 struct NamedText {
   std::string name;
   std::string text;
 };
 std::vector<NamedText> CsvTexts(const ModelStore& store);
 
-// A self-contained SVG drawing of the grid in plan with its results.
-std::string SvgText(const ModelStore& store, const std::string& modelName);
+// A self-contained SVG drawing of the grid in plan with the results of one
+// load case or combination (which must exist) and its loads, along the bars
+// too.
+std::string SvgText(const ModelStore& store, const std::string& modelName, const ResultChoice& choice = {});
 
-// A few lines for a terminal: counts, extremes and equilibrium residuals.
+// A few lines for a terminal: counts, extremes and equilibrium residuals,
+// for each load case and combination when the model has the extension.
 std::string SummaryText(const ModelStore& store, const std::string& modelName);
 
 // Creates or replaces the file `name` with `text`; failures as EInOutError.

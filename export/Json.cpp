@@ -28,6 +28,52 @@ Json Actions(const double (&a)[4]) {
   return o;
 }
 
+// The results as the document's top level shows them, and each load case
+// and combination: displacements, end forces, reactions, equilibrium.
+void AddResults(Json& into, const ModelStore& store, const ResultView& r) {
+  Json displacements = Json::array();
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    Json d = {{"node", n}};
+    for (int k = 1; k <= 3; ++k) d[DisplacementNames[k]] = r.Displacement(n, k);
+    displacements.push_back(std::move(d));
+  }
+
+  Json endForces = Json::array();
+  for (int32_t b = 1; b <= store.BarCount; ++b) {
+    Json ends[2];
+    const int32_t nodes[2] = {store.BarStartNode[b], store.BarEndNode[b]};
+    for (int end = 0; end < 2; ++end) {
+      ends[end] = {{"node", nodes[end]}};
+      for (int k = 1; k <= 3; ++k) ends[end][EndForceNames[k]] = r.EndForce(b, 3 * end + k);
+    }
+    endForces.push_back({{"bar", b}, {"start", std::move(ends[0])}, {"end", std::move(ends[1])}});
+  }
+
+  // A node with a fixed or sprung degree of freedom, null on the others.
+  Json reactions = Json::array();
+  for (int32_t n = 1; n <= store.NodeCount; ++n) {
+    if (!HasReactions(store, n)) continue;
+    Json o = {{"node", n}};
+    for (int k = 1; k <= 3; ++k) {
+      if (HasReaction(store, n, k)) o[NodalActionNames[k]] = (*r.Reactions)(n, k);
+      else o[NodalActionNames[k]] = nullptr;
+    }
+    reactions.push_back(std::move(o));
+  }
+
+  const EquilibriumCheck& check = *r.Equilibrium;
+  into["displacements"] = std::move(displacements);
+  into["end_forces"] = std::move(endForces);
+  into["reactions"] = std::move(reactions);
+  into["equilibrium"] = {{"about", "global axes through the origin"},
+                         {"applied_loads", Actions(check.Applied)},
+                         {"reactions", Actions(check.Reactions)},
+                         {"residual", Actions(check.Residual)}};
+}
+
+// A text of the model file, or null when the file does not give it.
+Json Named(const std::string& text) { return text.empty() ? Json(nullptr) : Json(ModelText(text)); }
+
 }  // namespace
 
 std::string JsonText(const ModelStore& store, const std::string& modelName) {
@@ -71,45 +117,32 @@ std::string JsonText(const ModelStore& store, const std::string& modelName) {
   }
   model["bars"] = std::move(bars);
 
-  Json displacements = Json::array();
-  for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    Json d = {{"node", n}};
-    for (int k = 1; k <= 3; ++k) d[DisplacementNames[k]] = store.Displacements[3 * (int64_t{n} - 1) + k];
-    displacements.push_back(std::move(d));
-  }
-
-  Json endForces = Json::array();
-  for (int32_t b = 1; b <= store.BarCount; ++b) {
-    Json ends[2];
-    const int32_t nodes[2] = {store.BarStartNode[b], store.BarEndNode[b]};
-    for (int end = 0; end < 2; ++end) {
-      ends[end] = {{"node", nodes[end]}};
-      for (int k = 1; k <= 3; ++k) ends[end][EndForceNames[k]] = store.EndForces(b, 3 * end + k);
+  // Without the extension the top level holds the run's results; with it,
+  // case 1's, and the cases and combinations follow.
+  Json document = {{"program", "lorvana-cli " LORVANA_VERSION}, {"model", std::move(model)}};
+  const ResultView run = RunResults(store);
+  AddResults(document, store, run);
+  const ModelExtension& x = store.Extension;
+  if (x.Present) {
+    document["units"] = {{"force", Named(x.ForceUnit)}, {"length", Named(x.LengthUnit)}};
+    Json cases = Json::array();
+    for (int32_t c = 1; c <= x.CaseCount(); ++c) {
+      Json o = {{"case", x.Cases[c].Number}, {"name", ModelText(x.Cases[c].Name)}};
+      AddResults(o, store, ResultsOf(store, {ResultChoice::Kind::Case, c}));
+      cases.push_back(std::move(o));
     }
-    endForces.push_back({{"bar", b}, {"start", std::move(ends[0])}, {"end", std::move(ends[1])}});
+    document["cases"] = std::move(cases);
+    Json combinations = Json::array();
+    for (int32_t c = 1; c <= x.CombinationCount(); ++c) {
+      const Combination& combination = x.Combinations[c];
+      Json factors = Json::array();
+      for (const CombinationTerm& term : combination.Terms) factors.push_back({{"case", term.Case}, {"factor", term.Factor}});
+      Json o = {{"combination", combination.Number}, {"name", ModelText(combination.Name)}, {"factors", std::move(factors)}};
+      AddResults(o, store, ResultsOf(store, {ResultChoice::Kind::Combination, c}));
+      combinations.push_back(std::move(o));
+    }
+    document["combinations"] = std::move(combinations);
   }
-
-  Json reactions = Json::array();
-  for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    if (!IsSupported(store, n)) continue;
-    Json r = {{"node", n}};
-    r.update(Triple(store.Reactions, n, NodalActionNames, &store.NodalRestraints));
-    reactions.push_back(std::move(r));
-  }
-
-  const EquilibriumCheck& check = store.Equilibrium;
-  Json document = {
-      {"program", "lorvana-cli " LORVANA_VERSION},
-      {"model", std::move(model)},
-      {"displacements", std::move(displacements)},
-      {"end_forces", std::move(endForces)},
-      {"reactions", std::move(reactions)},
-      {"equilibrium",
-       {{"about", "global axes through the origin"},
-        {"applied_loads", Actions(check.Applied)},
-        {"reactions", Actions(check.Reactions)},
-        {"residual", Actions(check.Residual)}}},
-  };
   return document.dump(1, '\t') + "\n";
 }
 

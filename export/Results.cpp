@@ -11,22 +11,72 @@
 
 namespace lorvana {
 
-Extremes FindExtremes(const ModelStore& store) {
+ResultView RunResults(const ModelStore& store) {
+  if (store.Extension.Present && store.CaseResults.Size() >= 1) return ResultsOf(store, ResultChoice{});
+  ResultView r;
+  r.Displacements = &store.Displacements;
+  r.EndForces = &store.EndForces;
+  r.Reactions = &store.Reactions;
+  r.AppliedLoads = &store.AppliedLoads;
+  r.Equilibrium = &store.Equilibrium;
+  return r;
+}
+
+bool Exists(const ModelStore& store, const ResultChoice& choice) {
+  if (choice.number < 1) return false;
+  if (!store.Extension.Present) return choice.kind == ResultChoice::Kind::Case && choice.number == 1;
+  const Table<LoadCaseResults>& results =
+      choice.kind == ResultChoice::Kind::Case ? store.CaseResults : store.CombinationResults;
+  return choice.number <= results.Size();
+}
+
+std::string ResultTitle(const ModelStore& store, const ResultChoice& choice) {
+  if (!store.Extension.Present) return "";
+  const bool isCase = choice.kind == ResultChoice::Kind::Case;
+  const std::string& name =
+      isCase ? store.Extension.Cases[choice.number].Name : store.Extension.Combinations[choice.number].Name;
+  std::string title = (isCase ? "load case " : "combination ") + std::to_string(choice.number);
+  if (!name.empty()) title += ": " + ModelText(name);
+  return title;
+}
+
+ResultView ResultsOf(const ModelStore& store, const ResultChoice& choice) {
+  if (!store.Extension.Present) return RunResults(store);
+  const bool isCase = choice.kind == ResultChoice::Kind::Case;
+  const LoadCaseResults& from = isCase ? store.CaseResults[choice.number] : store.CombinationResults[choice.number];
+  ResultView r;
+  r.Displacements = &from.Displacements;
+  r.EndForces = &from.EndForces;
+  r.Reactions = &from.Reactions;
+  r.AppliedLoads = &from.AppliedLoads;
+  r.Equilibrium = &from.Equilibrium;
+  r.Title = ResultTitle(store, choice);
+  if (isCase) {
+    for (const BarLoad& load : store.Extension.Cases[choice.number].BarLoads) r.BarLoads.emplace_back(&load, 1.0);
+  } else {
+    for (const CombinationTerm& term : store.Extension.Combinations[choice.number].Terms) {
+      for (const BarLoad& load : store.Extension.Cases[term.Case].BarLoads) r.BarLoads.emplace_back(&load, term.Factor);
+    }
+  }
+  return r;
+}
+
+Extremes FindExtremes(const ModelStore& store, const ResultView& r) {
   Extremes e;
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    const double w = store.Displacements[3 * int64_t{n}];
+    const double w = r.Displacement(n, 3);
     if (std::fabs(w) > std::fabs(e.displacementZ)) {
       e.displacementZ = w;
       e.displacementNode = n;
     }
-    const double r = store.Reactions(n, 3);
-    if (std::fabs(r) > std::fabs(e.reactionZ)) {
-      e.reactionZ = r;
+    const double reaction = (*r.Reactions)(n, 3);
+    if (std::fabs(reaction) > std::fabs(e.reactionZ)) {
+      e.reactionZ = reaction;
       e.reactionNode = n;
     }
   }
   for (int32_t b = 1; b <= store.BarCount; ++b) {
-    const double ends[2] = {MomentAtStart(store, b), MomentAtEnd(store, b)};
+    const double ends[2] = {MomentAtStart(r, b), MomentAtEnd(r, b)};
     const int32_t nodes[2] = {store.BarStartNode[b], store.BarEndNode[b]};
     for (int end = 0; end < 2; ++end) {
       if (std::fabs(ends[end]) > std::fabs(e.moment)) {
@@ -35,7 +85,7 @@ Extremes FindExtremes(const ModelStore& store) {
         e.momentNode = nodes[end];
       }
     }
-    const double t = store.EndForces(b, 1);
+    const double t = r.EndForce(b, 1);
     if (std::fabs(t) > std::fabs(e.torsion)) {
       e.torsion = t;
       e.torsionBar = b;
@@ -47,6 +97,18 @@ Extremes FindExtremes(const ModelStore& store) {
 bool IsSupported(const ModelStore& store, int32_t n) {
   for (int k = 1; k <= 3; ++k) {
     if (IsFixed(store.NodalRestraints(n, k))) return true;
+  }
+  return false;
+}
+
+bool HasReaction(const ModelStore& store, int32_t n, int k) {
+  if (IsFixed(store.NodalRestraints(n, k))) return true;
+  return store.Extension.HasSprings && store.Extension.Springs(n, k) != 0;
+}
+
+bool HasReactions(const ModelStore& store, int32_t n) {
+  for (int k = 1; k <= 3; ++k) {
+    if (HasReaction(store, n, k)) return true;
   }
   return false;
 }
@@ -72,6 +134,38 @@ std::string Chars(double value, std::chars_format format, int precision) {
 std::string Short(double value) { return Chars(value, std::chars_format::general, 4); }
 
 std::string Pixels(double value) { return Chars(value, std::chars_format::fixed, 2); }
+
+namespace {
+
+// Windows-1252 from 0x80 to 0x9F; 0 where the code page leaves a byte
+// undefined. The bytes from 0xA0 up are the code points of the same number.
+const char16_t Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                 0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
+std::string ModelText(const std::string& text) {
+  if (Utf8Text(text) == text) return text;
+  std::string out;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    char32_t code = byte < 0x80 ? byte : byte < 0xA0 ? Cp1252High[byte - 0x80] : byte;
+    if (byte >= 0x80 && code == 0) code = 0xFFFD;
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return out;
+}
 
 std::string Utf8Text(const std::string& text) {
   std::string out;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/ModelStore.h"
 
@@ -16,11 +18,47 @@ inline const char* const DisplacementNames[4] = {"", "rotation_x", "rotation_y",
 inline const char* const NodalActionNames[4] = {"", "moment_x", "moment_y", "force_z"};
 inline const char* const EndForceNames[4] = {"", "torsion", "bending", "shear"};
 
+// Which results an export shows: a load case or a combination, by number.
+// Case 1 of a model without the extension is the run's own results.
+struct ResultChoice {
+  enum class Kind { Case, Combination };
+  Kind kind = Kind::Case;
+  int32_t number = 1;
+};
+
+// One set of results, shaped as the store's own tables: the run's, a load
+// case's or a combination's; with the loads along bars that go with it,
+// each with its factor (1 for a load case).
+struct ResultView {
+  const Table<double>* Displacements = nullptr;
+  const Matrix* EndForces = nullptr;
+  const Matrix* Reactions = nullptr;
+  const Matrix* AppliedLoads = nullptr;
+  const EquilibriumCheck* Equilibrium = nullptr;
+  std::vector<std::pair<const BarLoad*, double>> BarLoads;
+  // "load case 2: Sobrecarga", "combination 1: ELU"; empty for the run of a
+  // model without the extension.
+  std::string Title;
+
+  double Displacement(int32_t n, int k) const { return (*Displacements)[3 * (int64_t{n} - 1) + k]; }
+  double EndForce(int32_t b, int m) const { return (*EndForces)(b, m); }
+};
+
+// The run's own results (case 1's, with the extension).
+ResultView RunResults(const ModelStore& store);
+// Whether `choice` names a load case or a combination the model has.
+bool Exists(const ModelStore& store, const ResultChoice& choice);
+// The results `choice` names, which must exist.
+ResultView ResultsOf(const ModelStore& store, const ResultChoice& choice);
+// "load case 2: Sobrecarga", "combination 1: ELU": how exports name a set of
+// results, the name as UTF-8.
+std::string ResultTitle(const ModelStore& store, const ResultChoice& choice);
+
 // The bending moment at the ends of bar b, sagging positive (tension on the
 // −Z side): the end force's moment at the start node, the opposite of it at
 // the end node, so that a bar entered backwards has the same diagram.
-inline double MomentAtStart(const ModelStore& store, int32_t b) { return store.EndForces(b, 2); }
-inline double MomentAtEnd(const ModelStore& store, int32_t b) { return -store.EndForces(b, 5); }
+inline double MomentAtStart(const ResultView& r, int32_t b) { return r.EndForce(b, 2); }
+inline double MomentAtEnd(const ResultView& r, int32_t b) { return -r.EndForce(b, 5); }
 
 // The largest magnitudes and where they are (0 where the model has none).
 // Ties go to the first in the model's order.
@@ -34,10 +72,16 @@ struct Extremes {
   double reactionZ = 0;
   int32_t reactionNode = 0;
 };
-Extremes FindExtremes(const ModelStore& store);
+Extremes FindExtremes(const ModelStore& store, const ResultView& r);
 
 // Whether node n has at least one fixed degree of freedom.
 bool IsSupported(const ModelStore& store, int32_t n);
+
+// Whether degree of freedom k of node n has a reaction: it is fixed, or a
+// spring of the extension holds it. A node with one has a row among the
+// reactions.
+bool HasReaction(const ModelStore& store, int32_t n, int k);
+bool HasReactions(const ModelStore& store, int32_t n);
 
 // The shortest text that reads back to the same double ("." always).
 std::string RoundTrip(double value);
@@ -45,6 +89,11 @@ std::string RoundTrip(double value);
 std::string Short(double value);
 // Two decimals, a hundredth of a pixel: coordinates in a drawing.
 std::string Pixels(double value);
+
+// A text of the model file (a case's name, a unit) as UTF-8: kept when it is
+// valid UTF-8 already, read as Windows-1252, the model file's code page,
+// otherwise.
+std::string ModelText(const std::string& text);
 
 // `text` as valid UTF-8: each byte that does not belong to a well-formed
 // sequence becomes U+FFFD. File names are bytes, not necessarily UTF-8.

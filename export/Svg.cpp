@@ -265,6 +265,53 @@ DrawnBar Drawn(const Plan& plan, const ModelStore& store, int32_t b) {
   return d;
 }
 
+// The bending moment along a bar, sagging positive, from its start end
+// forces (moment M1, shear V1) and the loads on it, each with its factor:
+// M(x) = M1 + V1·x + ∫₀ˣ(x−s)q(s)ds + Σ P(x−a) + Σ M0 over the
+// concentrated loads before x. Stations at `divisions` equal parts and on
+// both sides of every concentrated load, in order along the bar.
+std::vector<std::pair<double, double>> MomentAlong(double M1, double V1, double L,
+                                                  const std::vector<std::pair<const BarLoad*, double>>& loads,
+                                                  int32_t divisions) {
+  std::vector<std::pair<double, bool>> at;  // position, and whether loads at it count
+  for (int32_t k = 0; k <= divisions; ++k) at.emplace_back(L * k / divisions, true);
+  for (const auto& [load, factor] : loads) {
+    if (load->Kind == BarLoadKind::Point || load->Kind == BarLoadKind::Moment) at.emplace_back(load->From, false);
+  }
+  std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) {
+    return a.first < b.first || (a.first == b.first && !a.second && b.second);
+  });
+  std::vector<std::pair<double, double>> curve;
+  for (const auto& [x, including] : at) {
+    double m = M1 + V1 * x;
+    for (const auto& [load, factor] : loads) {
+      const double a = load->From, b = load->To;
+      switch (load->Kind) {
+        case BarLoadKind::Uniform:
+        case BarLoadKind::Linear: {
+          // ∫ over [a, min(x, b)] of (x − s)(q1 + k(s − a)) ds, with t = s − a.
+          const double w = std::min(x, b) - a;
+          if (w <= 0) break;
+          const double q1 = load->Value1 * factor, k = b > a ? (load->Value2 - load->Value1) * factor / (b - a) : 0;
+          const double X = x - a;
+          m += q1 * (X * w - w * w / 2) + k * (X * w * w / 2 - w * w * w / 3);
+          break;
+        }
+        case BarLoadKind::Point:
+          if (a < x || (including && a == x)) m += load->Value1 * factor * (x - a);
+          break;
+        case BarLoadKind::Moment:
+          if (a < x || (including && a == x)) m += load->Value1 * factor;
+          break;
+        default:
+          break;
+      }
+    }
+    curve.emplace_back(x, m);
+  }
+  return curve;
+}
+
 // "[5]": bar numbers are bracketed to tell them from node numbers.
 std::string BarLabel(int32_t b) {
   std::string text = "[";
@@ -282,11 +329,21 @@ std::string ShownName(const std::string& name) {
   return "\xE2\x80\xA6" + name.substr(from);
 }
 
+// A title as the title block shows it: its start, when it is long.
+std::string ShownStart(const std::string& title) {
+  const std::size_t keep = 40;
+  if (title.size() <= keep) return title;
+  std::size_t to = keep;
+  while (to > 0 && (static_cast<unsigned char>(title[to]) & 0xC0) == 0x80) --to;
+  return title.substr(0, to) + "\xE2\x80\xA6";
+}
+
 }  // namespace
 
-std::string SvgText(const ModelStore& store, const std::string& modelName) {
+std::string SvgText(const ModelStore& store, const std::string& modelName, const ResultChoice& choice) {
   const Plan plan = PlanOf(store);
-  const Extremes extremes = FindExtremes(store);
+  const ResultView r = ResultsOf(store, choice);
+  const Extremes extremes = FindExtremes(store, r);
   const double font = plan.Font();
   const double radius = plan.NodeRadius();
   Labels labels(std::max(16.0, 4 * font));
@@ -294,12 +351,12 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   // The colour scale of the displacement along Z.
   double wMin = 0, wMax = 0;
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    const double w = store.Displacements[3 * int64_t{n}];
+    const double w = r.Displacement(n, 3);
     if (n == 1 || w < wMin) wMin = w;
     if (n == 1 || w > wMax) wMax = w;
   }
   auto colourOf = [&](int32_t n) {
-    const double w = store.Displacements[3 * int64_t{n}];
+    const double w = r.Displacement(n, 3);
     return Colour(wMax > wMin ? (w - wMin) / (wMax - wMin) : 0.5);
   };
 
@@ -307,7 +364,22 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
 
   // Bars, coloured from one end's displacement to the other's, and their
   // moment diagrams.
+  // A bar with loads along it has a curved diagram, drawn through stations.
+  std::vector<std::vector<std::pair<double, double>>> curves(static_cast<std::size_t>(std::max(store.BarCount, 0)) + 1);
   double largestMoment = std::fabs(extremes.moment);
+  {
+    std::vector<std::vector<std::pair<const BarLoad*, double>>> onBar(curves.size());
+    for (const auto& entry : r.BarLoads) onBar[static_cast<std::size_t>(entry.first->Bar)].push_back(entry);
+    for (int32_t b = 1; b <= store.BarCount; ++b) {
+      const auto& loadsOnBar = onBar[static_cast<std::size_t>(b)];
+      if (loadsOnBar.empty()) continue;
+      curves[static_cast<std::size_t>(b)] =
+          MomentAlong(MomentAtStart(r, b), r.EndForce(b, 3), store.BarRecord[b].Length, loadsOnBar, store.Extension.Stations);
+      for (const auto& [x, m] : curves[static_cast<std::size_t>(b)]) {
+        if (std::isfinite(m)) largestMoment = std::max(largestMoment, std::fabs(m));
+      }
+    }
+  }
   const double momentScale = largestMoment > 0 ? plan.MomentDepth() / largestMoment : 0;
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
@@ -317,17 +389,106 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
     defs += "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" + Pixels(x1) + "\" y1=\"" + Pixels(y1) +
             "\" x2=\"" + Pixels(x2) + "\" y2=\"" + Pixels(y2) + "\"><stop offset=\"0\" stop-color=\"" + colourOf(i) +
             "\"/><stop offset=\"1\" stop-color=\"" + colourOf(j) + "\"/></linearGradient>\n";
-    const double m1 = MomentAtStart(store, b), m2 = MomentAtEnd(store, b);
+    const double m1 = MomentAtStart(r, b), m2 = MomentAtEnd(r, b);
     bars += "<line class=\"bar\" x1=\"" + Pixels(x1) + "\" y1=\"" + Pixels(y1) + "\" x2=\"" + Pixels(x2) + "\" y2=\"" + Pixels(y2) +
             "\" stroke=\"url(#" + id + ")\" stroke-width=\"" + Pixels(plan.BarWidth()) + "\"><title>Bar " +
             std::to_string(b) + ", node " + std::to_string(i) + " to " + std::to_string(j) + ", length " +
             Short(store.BarRecord[b].Length) + ": bending moment " + Short(m1) + " to " + Short(m2) +
-            ", torsion " + Short(store.EndForces(b, 1)) + "</title></line>\n";
-    if (m1 != 0 || m2 != 0) {
+            ", torsion " + Short(r.EndForce(b, 1)) + "</title></line>\n";
+    const auto& curve = curves[static_cast<std::size_t>(b)];
+    if (!curve.empty()) {
+      const double L = store.BarRecord[b].Length;
+      std::string points = Pixels(x1) + "," + Pixels(y1);
+      for (const auto& [x, m] : curve) {
+        const double along = L > 0 ? x / L * length : 0, depth = m * momentScale;
+        points += ' ';
+        points += Pixels(x1 + ux * along + nx * depth);
+        points += ',';
+        points += Pixels(y1 + uy * along + ny * depth);
+      }
+      diagrams += "<polygon class=\"moment\" points=\"" + points + " " + Pixels(x2) + "," + Pixels(y2) + "\"/>\n";
+    } else if (m1 != 0 || m2 != 0) {
       const double d1 = m1 * momentScale, d2 = m2 * momentScale;
       diagrams += "<polygon class=\"moment\" points=\"" + Pixels(x1) + "," + Pixels(y1) + " " + Pixels(x1 + nx * d1) + "," +
                   Pixels(y1 + ny * d1) + " " + Pixels(x2 + nx * d2) + "," + Pixels(y2 + ny * d2) + " " + Pixels(x2) + "," +
                   Pixels(y2) + "\"/>\n";
+    }
+  }
+
+  // Loads along the bars, to one scale for forces per length and another
+  // for torques per length: a load toward −Z lies on the side away from the
+  // moment diagram, one toward +Z on its side.
+  const double cell0 = plan.SupportCell();
+  const double barSymbol = std::max(radius * 1.5, cell0);
+  std::string barLoads;
+  // Their labels wait for the node numbers and the nodal loads.
+  struct PendingLabel {
+    double x, y;
+    std::string text;
+    double size;
+  };
+  std::vector<PendingLabel> barLabels;
+  {
+    double largest[2] = {0, 0};  // forces, torques
+    for (const auto& [load, factor] : r.BarLoads) {
+      const bool torque = load->Kind == BarLoadKind::TorqueAlong;
+      if (load->Kind != BarLoadKind::Uniform && load->Kind != BarLoadKind::Linear && !torque) continue;
+      largest[torque] = std::max({largest[torque], std::fabs(load->Value1 * factor), std::fabs(load->Value2 * factor)});
+    }
+    const double depth = std::min(0.12 * plan.bar, 24.0);
+    for (const auto& [load, factor] : r.BarLoads) {
+      const int32_t b = load->Bar;
+      const DrawnBar d = Drawn(plan, store, b);
+      const double L = store.BarRecord[b].Length;
+      auto along = [&](double x) { return L > 0 ? x / L * d.length : 0.0; };
+      const double s1 = along(load->From), s2 = along(load->To);
+      const double px = d.x1 + d.ux * s1, py = d.y1 + d.uy * s1;
+      const double v1 = load->Value1 * factor, v2 = load->Value2 * factor;
+      switch (load->Kind) {
+        case BarLoadKind::Uniform:
+        case BarLoadKind::Linear:
+        case BarLoadKind::TorqueAlong: {
+          const bool torque = load->Kind == BarLoadKind::TorqueAlong;
+          const double scale = largest[torque] > 0 ? depth / largest[torque] : 0;
+          const double qx = d.x1 + d.ux * s2, qy = d.y1 + d.uy * s2;
+          const double o1 = v1 * scale, o2 = v2 * scale;
+          barLoads += std::string("<polygon class=\"") + (torque ? "torque-load" : "bar-load") + "\" points=\"" +
+                      Pixels(px) + "," + Pixels(py) + " " + Pixels(px + d.nx * o1) + "," + Pixels(py + d.ny * o1) + " " +
+                      Pixels(qx + d.nx * o2) + "," + Pixels(qy + d.ny * o2) + " " + Pixels(qx) + "," + Pixels(qy) +
+                      "\"><title>Bar " + std::to_string(b) + ": " + (torque ? "torque " : "load ") + Short(v1) +
+                      (v1 != v2 ? " to " + Short(v2) : std::string()) + " per length from " + Short(load->From) +
+                      " to " + Short(load->To) + "</title></polygon>\n";
+          const double mid = (o1 + o2) / 2, sign = mid < 0 ? -1 : 1;
+          const std::string text = (torque ? "t " : "q ") + Short(v1) + (v1 != v2 ? "\xE2\x80\xA6" + Short(v2) : std::string());
+          barLabels.push_back({(px + qx) / 2 + d.nx * (mid + sign * 0.8 * font), (py + qy) / 2 + d.ny * (mid + sign * 0.8 * font),
+                       text, font * 0.9});
+          break;
+        }
+        case BarLoadKind::Point:
+          barLoads += "<g class=\"load\">" + ForceSymbol(px, py, barSymbol, v1 > 0) + "<title>Bar " + std::to_string(b) +
+                      ": force " + Short(v1) + " at " + Short(load->From) + "</title></g>\n";
+          barLabels.push_back({px - d.nx * (barSymbol + 0.9 * font), py - d.ny * (barSymbol + 0.9 * font), Short(v1), font});
+          break;
+        case BarLoadKind::Moment:
+        case BarLoadKind::Torque: {
+          // A couple about local y = (−sin, cos) in the plan, a torque about
+          // local x along the bar; on the screen Y runs down.
+          const bool couple = load->Kind == BarLoadKind::Moment;
+          const double c = store.BarRecord[b].Cos, sn = store.BarRecord[b].Sin;
+          double dx = couple ? -sn : c, dy = couple ? -c : -sn;
+          if (v1 < 0) dx = -dx, dy = -dy;
+          const double arrow = std::clamp(plan.bar * 0.3, 10.0, 40.0);
+          barLoads += "<g class=\"load\">" + MomentSymbol(px, py, dx, dy, arrow) + "<title>Bar " + std::to_string(b) +
+                      (couple ? ": couple " : ": torque ") + Short(v1) + " at " + Short(load->From) + "</title></g>\n";
+          barLabels.push_back({px + dx * (arrow + font), py + dy * (arrow + font), (couple ? "M " : "T ") + Short(v1), font});
+          break;
+        }
+        case BarLoadKind::Temperature: {
+          const double mx = (d.x1 + d.x2) / 2, my = (d.y1 + d.y2) / 2;
+          barLabels.push_back({mx - d.nx * 1.6 * font, my - d.ny * 1.6 * font, std::string("\xCE\x94T ") + Short(v1), font * 0.9});
+          break;
+        }
+      }
     }
   }
 
@@ -337,19 +498,18 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   const double symbolOffset = radius + 1.6 * symbol;
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
     const double x = plan.X(store.NodeX[n]), y = plan.Y(store.NodeY[n]);
-    const int64_t e = 3 * int64_t{n};
     nodes += "<circle class=\"node\" cx=\"" + Pixels(x) + "\" cy=\"" + Pixels(y) + "\" r=\"" + Pixels(radius) + "\" fill=\"" +
              colourOf(n) + "\" stroke=\"#000\" stroke-width=\"" + Pixels(radius / 4) + "\"><title>Node " +
              std::to_string(n) + " (" + Short(store.NodeX[n]) + ", " + Short(store.NodeY[n]) + "): displacement Z " +
-             Short(store.Displacements[e]) + ", rotations " + Short(store.Displacements[e - 2]) + ", " +
-             Short(store.Displacements[e - 1]) + "</title></circle>\n";
+             Short(r.Displacement(n, 3)) + ", rotations " + Short(r.Displacement(n, 1)) + ", " +
+             Short(r.Displacement(n, 2)) + "</title></circle>\n";
     if (IsSupported(store, n)) {
       bool fixed[4] = {};
       for (int k = 1; k <= 3; ++k) fixed[k] = IsFixed(store.NodalRestraints(n, k));
       supports += "<g class=\"support\">" + SupportCells(x, y + radius + cell, cell, fixed) + "</g>\n";
       labels.Reserve(x - 1.5 * cell, y + radius + cell / 2, x + 1.5 * cell, y + radius + 1.5 * cell);
     }
-    if (store.AppliedLoads(n, 3) != 0) {
+    if ((*r.AppliedLoads)(n, 3) != 0) {
       labels.Reserve(x - symbolOffset - symbol, y - symbolOffset - symbol, x - symbolOffset + symbol,
                      y - symbolOffset + symbol);
     }
@@ -359,7 +519,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   // then bar numbers and moment values where bars are long enough for them.
   auto placeMoment = [&](int32_t b, int end) {
     const auto [x1, y1, x2, y2, length, ux, uy, nx, ny] = Drawn(plan, store, b);
-    const double m = end == 0 ? MomentAtStart(store, b) : MomentAtEnd(store, b);
+    const double m = end == 0 ? MomentAtStart(r, b) : MomentAtEnd(r, b);
     if (m == 0) return;
     const double along = end == 0 ? 0.12 * length : 0.88 * length;
     const double depth = m * momentScale + (m > 0 ? 1 : -1) * 0.8 * font;
@@ -382,7 +542,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
     const double x = plan.X(store.NodeX[n]), y = plan.Y(store.NodeY[n]);
     std::string g;
-    const double fz = store.AppliedLoads(n, 3);
+    const double fz = (*r.AppliedLoads)(n, 3);
     if (fz != 0) {
       const double sx = x - symbolOffset, sy = y - symbolOffset;
       g += ForceSymbol(sx, sy, symbol, fz > 0);
@@ -392,7 +552,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
     }
     // Moment vectors from the node along ±X and ±Y, by the right-hand rule.
     for (int k = 1; k <= 2; ++k) {
-      const double m = store.AppliedLoads(n, k);
+      const double m = (*r.AppliedLoads)(n, k);
       if (m == 0) continue;
       const double dx = k == 1 ? (m > 0 ? 1 : -1) : 0, dy = k == 2 ? (m > 0 ? -1 : 1) : 0;
       g += MomentSymbol(x, y, dx, dy, arrow);
@@ -402,6 +562,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
     }
     if (!g.empty()) loads += "<g class=\"load\">" + g + "</g>\n";
   }
+  for (const PendingLabel& label : barLabels) labels.Place(label.x, label.y, label.text, label.size, "load");
   if (plan.bar >= 25) {
     for (int32_t b = 1; b <= store.BarCount; ++b) {
       // On the side away from the sagging moments.
@@ -434,6 +595,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   auto in = [](int32_t bar) { return bar > 0 ? " in bar " + std::to_string(bar) : std::string(); };
   say("Lorvana grillage", 18, "bold");
   say(ShownName(modelName), PanelFont, "bold");
+  if (!r.Title.empty()) say(ShownStart(r.Title), PanelFont, "bold");
   say(Counted(store.NodeCount, "node", "nodes") + ", " + Counted(store.BarCount, "bar", "bars") + ", " +
       std::to_string(supported) + " supported");
   row += 6;
@@ -446,8 +608,8 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   say("Largest reaction along Z:", PanelFont, "bold");
   say("  " + Short(extremes.reactionZ) + at(extremes.reactionNode));
   say("Equilibrium residual (Mx, My, Fz):", PanelFont, "bold");
-  say("  " + Short(store.Equilibrium.Residual[1]) + ", " + Short(store.Equilibrium.Residual[2]) + ", " +
-      Short(store.Equilibrium.Residual[3]));
+  say("  " + Short(r.Equilibrium->Residual[1]) + ", " + Short(r.Equilibrium->Residual[2]) + ", " +
+      Short(r.Equilibrium->Residual[3]));
 
   // Colour scale, the lowest value at the bottom.
   row += 10;
@@ -491,6 +653,10 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   say("drawn below bars along X, right of bars along Y;", 12);
   say("[n] bar numbers, n node numbers;", 12);
   say("red ring: largest displacement along Z", 12);
+  if (!r.BarLoads.empty()) {
+    say("loads along bars: toward \xE2\x88\x92Z on the side", 12);
+    say("away from the moment diagram", 12);
+  }
 
   // Scale bar and axes under the plan.
   const double length = RoundLength(120 / plan.scale);
@@ -513,6 +679,8 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   svg += "<title>Lorvana: " + XmlText(modelName) + "</title>\n";
   svg += "<style>\n"
          ".moment{fill:#e8a33c;fill-opacity:0.45;stroke:#9a6212;stroke-width:0.8}\n"
+         ".bar-load{fill:#b00;fill-opacity:0.18;stroke:#b00;stroke-width:0.8}\n"
+         ".torque-load{fill:#60b;fill-opacity:0.15;stroke:#60b;stroke-width:0.8;stroke-dasharray:3 2}\n"
          "text{fill:#000}\n"
          "#labels text{text-anchor:middle;paint-order:stroke;stroke:#fff;stroke-width:2.5px;stroke-linejoin:round}\n"
          "#labels .load{fill:#b00}\n"
@@ -524,6 +692,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName) {
   svg += "<g id=\"diagrams\">\n" + diagrams + "</g>\n";
   svg += "<g id=\"bars\" stroke-linecap=\"round\">\n" + bars + "</g>\n";
   svg += "<g id=\"supports\">\n" + supports + "</g>\n";
+  svg += "<g id=\"bar-loads\">\n" + barLoads + "</g>\n";
   svg += "<g id=\"loads\">\n" + loads + "</g>\n";
   svg += "<g id=\"nodes\">\n" + nodes + "</g>\n";
   svg += "<g id=\"labels\">\n" + labels.svg + "</g>\n";

@@ -13,6 +13,14 @@ void WriteDisplacementReport(const ModelStore& store, const std::string& outputN
 // Appends the bar end forces to the existing file `outputName`.
 void WriteEndForceReport(const ModelStore& store, const std::string& outputName);
 
+// The report of a model whose file has the extension, written to a new (or
+// emptied) file `outputName` at once: the echo of the extension with the
+// sign conventions, then for each load case and each combination a banner
+// with its number and name, the nodal displacements, the bar end forces,
+// the support reactions and the equilibrium check. Reads the results of
+// AnalyseLoadCases.
+void WriteLoadCaseReport(const ModelStore& store, const std::string& outputName);
+
 // A real as the report prints it: rounded first to 18 significant digits (17
 // decimals below 10), ties to even, then to `decimals` places with a 5
 // rounding away from zero; "-" on every negative value, -0 included; padded

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -192,8 +193,9 @@ TEST(Cli, UsageHelpAndVersion) {
   }
   Outcome help = RunCli(folder, "--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(FirstLine(help.out), "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR] [--svg FILE] [--summary]");
-  for (const char* option : {"--json FILE ", "--csv DIR ", "--svg FILE ", "--summary ", "--help ", "--version "}) {
+  EXPECT_EQ(FirstLine(help.out), "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR]");
+  for (const char* option : {"--json FILE ", "--csv DIR ", "--svg FILE ", "--summary ", "--help ", "--version ", "--case N ",
+                             "--combination N "}) {
     EXPECT_NE(help.out.find(std::string("\n  ") + option), std::string::npos) << option;
   }
   Outcome version = RunCli(folder, "--version");
@@ -203,6 +205,37 @@ TEST(Cli, UsageHelpAndVersion) {
   folder.Write("-model.txt", ExampleText);
   EXPECT_EQ(RunCli(folder, "-- -model.txt -report.txt").status, 0);
   EXPECT_TRUE(test::Exists(folder.PathOf("-report.txt")));
+}
+
+TEST(Cli, CaseOrCombinationChoosesTheDrawing) {
+  TempFolder folder;
+  folder.Write("model.txt", ExampleText);
+  folder.Write("cases.txt", ExampleText + "*LORVANA 1\nCASE 2 \"two\"\nBAR 1 UNIFORM -1\nCOMBO 1 \"sum\" 1*1 + 1*2\n");
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* message;  // a piece of standard error
+  } cases[] = {
+      {"cases.txt report.txt --svg plan.svg --case 2", 0, ""},
+      {"cases.txt report.txt --svg plan.svg --combination 1", 0, ""},
+      {"model.txt report.txt --svg plan.svg --case 1", 0, ""},
+      {"cases.txt report.txt --case 2", 2, "--case chooses what --svg draws"},
+      {"cases.txt report.txt --svg plan.svg --case 1 --combination 1", 2, "give one of them once"},
+      {"cases.txt report.txt --svg plan.svg --case 0", 2, "--case needs a number from 1 after it"},
+      {"cases.txt report.txt --svg plan.svg --combination x", 2, "--combination needs a number from 1 after it"},
+      {"cases.txt report.txt --svg plan.svg --case", 2, "--case needs a number from 1 after it"},
+      {"cases.txt report.txt --svg plan.svg --case 3", 2, "--case 3, but the model has 2 load cases; nothing was drawn"},
+      {"model.txt report.txt --svg plan.svg --combination 1", 2,
+       "--combination 1, but the model has 0 combinations; nothing was drawn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    std::remove(folder.PathOf("plan.svg").c_str());
+    Outcome o = RunCli(folder, c.arguments);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(test::Exists(folder.PathOf("plan.svg")), c.status == 0);
+  }
 }
 
 // ------------------------------------------------ the files beside the report

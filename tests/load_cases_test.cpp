@@ -386,13 +386,15 @@ TEST(LoadCases, NodalOnlyCaseHasTheBitsOfTheFileWithoutExtension) {
     EXPECT_EQ(Bits(r->AppliedLoads), Bits(plain.AppliedLoads));
     EXPECT_EQ(Bits(r->Reactions), Bits(plain.Reactions));
   }
-  // And the whole report.
+  // And the report: case 1's two sections are the report of the file
+  // without extension, byte for byte.
   TempFolder folder;
   const std::string withText = ModelText(model) + "*LORVANA 1\nUNITS kN m\n";
   ModelStore a, b;
   RunAnalysis(a, folder.Write("plain.txt", ModelText(model)), folder.PathOf("plain.out"));
   RunAnalysis(b, folder.Write("with.txt", withText), folder.PathOf("with.out"));
-  EXPECT_EQ(test::ReadBytes(folder.PathOf("plain.out")), test::ReadBytes(folder.PathOf("with.out")));
+  EXPECT_NE(test::ReadBytes(folder.PathOf("with.out")).find(test::ReadBytes(folder.PathOf("plain.out"))),
+            std::string::npos);
 }
 
 // Every load type on a skew grid with springs and a settlement.

@@ -18,6 +18,7 @@
 #include "analysis/Analysis.h"
 #include "app/RunAnalysis.h"
 #include "export/Export.h"
+#include "export/Results.h"
 #include "model/Errors.h"
 
 namespace {
@@ -78,9 +79,23 @@ void CheckReport(const lorvana::ModelStore& store, const std::string& report) {
     }
   }
   // Thirteen heading lines, one per node, two per bar, every one with CR LF.
+  // With the extension, after its echo, each case and combination: its
+  // banner (4 lines), the same two sections, the reactions (5 heading
+  // lines, one per node with a reaction, or one saying there is none) and
+  // the equilibrium (10 lines).
+  const int64_t nodes = std::max(store.NodeCount, 0), bars = std::max(store.BarCount, 0);
+  int64_t expected = 13 + nodes + 2 * bars;
+  std::size_t from = 0;
+  if (store.Extension.Present) {
+    int64_t supported = 0;
+    for (int32_t n = 1; n <= store.NodeCount; ++n) supported += lorvana::HasReactions(store, n) ? 1 : 0;
+    const int64_t sets = store.CaseResults.Size() + store.CombinationResults.Size();
+    expected = sets * (4 + 13 + nodes + 2 * bars + 5 + std::max<int64_t>(supported, 1) + 10);
+    from = report.find("\r\n" + std::string(107, '=') + "\r\n");
+    if (from == std::string::npos) Finding("the report of load cases has no banner");
+  }
   int64_t lines = 0;
-  for (std::size_t at = 0; (at = report.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-  int64_t expected = 13 + std::max(store.NodeCount, 0) + 2 * int64_t{std::max(store.BarCount, 0)};
+  for (std::size_t at = from; (at = report.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
   if (lines != expected || report.size() < 2 || report.compare(report.size() - 2, 2, "\r\n") != 0) {
     Finding("the report has " + std::to_string(lines) + " lines, not " + std::to_string(expected));
   }
