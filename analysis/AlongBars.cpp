@@ -301,9 +301,16 @@ std::vector<BarStation> LoadStations(double L, int32_t divisions, const std::vec
 
 // The station's values, and the extremes over the stations and, for the
 // deflection, over the points between them where the slope is zero.
-BarResultsAlong Along(const std::vector<CaseOnBar>& cases, const Terms& terms, const std::vector<BarStation>& at) {
+BarResultsAlong Along(const std::vector<CaseOnBar>& cases, const Terms& terms, const std::vector<BarStation>& at,
+                      const std::vector<double>& ownPeaks, double near) {
   BarResultsAlong r;
   r.Stations = at;
+  for (BarStation& s : r.Stations) {
+    if (s.Kind != StationKind::Peak) continue;
+    bool own = false;
+    for (double x : ownPeaks) own = own || std::fabs(x - s.X) <= near;
+    if (!own) s.Kind = StationKind::OtherPeak;
+  }
   BarExtremes& e = r.Extremes;
   for (std::size_t i = 0; i < at.size(); ++i) {
     BarStation& s = r.Stations[i];
@@ -360,13 +367,15 @@ void ComputeResultsAlongBars(ModelStore& store) {
 
     // The moment's extremes of every case and combination, between the
     // stations where the shear is continuous.
+    std::vector<std::vector<double>> own(results.size());
     std::vector<double> peaks;
-    for (const Terms& terms : results) {
+    for (std::size_t r = 0; r < results.size(); ++r) {
       for (std::size_t i = 0; i + 1 < at.size(); ++i) {
         if (!(at[i + 1].X > at[i].X)) continue;
         FindZeros(at[i].X, at[i + 1].X,
-                  [&](double x, bool first) { return Read(cases, terms, x, first).shear; }, peaks);
+                  [&](double x, bool first) { return Read(cases, results[r], x, first).shear; }, own[r]);
       }
+      peaks.insert(peaks.end(), own[r].begin(), own[r].end());
     }
     std::sort(peaks.begin(), peaks.end());
     const double near = SamePoint * L;
@@ -385,7 +394,7 @@ void ComputeResultsAlongBars(ModelStore& store) {
       LoadCaseResults& into = r < static_cast<std::size_t>(caseCount)
                                   ? store.CaseResults[static_cast<int64_t>(r) + 1]
                                   : store.CombinationResults[static_cast<int64_t>(r) - caseCount + 1];
-      into.AlongBars[b] = Along(cases, results[r], withPeaks);
+      into.AlongBars[b] = Along(cases, results[r], withPeaks, own[r], near);
     }
     if (FloatFaultRaised()) {
       RaiseFloatFault("the results along bar " + std::to_string(b) + " (nodes " +

@@ -41,7 +41,7 @@ void ComputeEnvelope(ModelStore& store) {
         const BarStation& s = stations[i];
         EnvelopeStation& e = bar[i];
         e.X = s.X;
-        e.Kind = s.Kind;
+        e.Kind = s.Kind == StationKind::OtherPeak ? StationKind::Peak : s.Kind;
         const int32_t source = results[r].Number;
         Take(e.MaxMoment, e.MinMoment, s.Moment, e.MaxMoment.At.Moment, e.MinMoment.At.Moment, s, source, r == 1);
         Take(e.MaxShear, e.MinShear, s.Shear, e.MaxShear.At.Shear, e.MinShear.At.Shear, s, source, r == 1);

@@ -10,7 +10,8 @@
 
 namespace lorvana {
 
-void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName) {
+void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName,
+                 StationLines lines) {
   try {
     ReadModel(store, inputName);
     store.AppliedLoads = store.NodalLoads;
@@ -21,7 +22,7 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
       AnalyseLoadCases(store);
       ComputeResultsAlongBars(store);
       ComputeEnvelope(store);
-      WriteLoadCaseReport(store, outputName);
+      WriteLoadCaseReport(store, outputName, lines);
     } else {
       SolveDisplacements(store);
       ComputeEndForces(store);

@@ -3,13 +3,16 @@
 #include <string>
 
 #include "model/ModelStore.h"
+#include "report/AlongBarsReport.h"
 
 namespace lorvana {
 
 // One complete analysis, from the model file to the report: read, assemble,
-// solve, end forces, then the two sections of the report. A failure ends the
-// run where it happens, as an exception derived from lorvana::Exception;
-// nothing is rolled back.
-void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName);
+// solve, end forces, then the two sections of the report (with the
+// extension: its cases, combinations, results along bars and envelope, with
+// `lines` station lines per bar). A failure ends the run where it happens,
+// as an exception derived from lorvana::Exception; nothing is rolled back.
+void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName,
+                 StationLines lines = StationLines::BySize);
 
 }  // namespace lorvana

@@ -1,5 +1,6 @@
 // lorvana-cli: the analysis run from a terminal or a script.
 //   lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR] [--svg FILE [--case N | --combination N]] [--summary]
+//               [--stations all | --stations extremes]
 // Silent on success unless asked for a summary. On failure the first line
 // on standard error is the text the window's message box would show, then
 // lines of detail.
@@ -21,6 +22,7 @@ const char* const Program = "lorvana-cli";
 const char* const Usage =
     "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR]\n"
     "                   [--svg FILE [--case N | --combination N]] [--summary]\n"
+    "                   [--stations all | --stations extremes]\n"
     "Reads the grillage model in the file INPUT, analyses it and writes the\n"
     "report of nodal displacements and bar end forces to the file OUTPUT\n"
     "(created, or replaced when it exists).\n"
@@ -39,6 +41,11 @@ const char* const Usage =
     "loads along the bars:\n"
     "  --case N         load case N (the default: case 1)\n"
     "  --combination N  combination N\n"
+    "The report gives the results along every bar at each station up to 200\n"
+    "bars, and only each bar's extremes from there on (every station stays in\n"
+    "--json and --csv):\n"
+    "  --stations all       every station, however many bars\n"
+    "  --stations extremes  the extremes alone, however few bars\n"
     "A failed analysis writes none of these. Files are created or replaced.\n"
     "\n"
     "  --help     show this text and exit\n"
@@ -66,6 +73,7 @@ struct Extras {
   std::string json, csv, svg;
   bool summary = false;
   std::string choiceOption;  // "--case" or "--combination" when given
+  std::string stations;      // "all" or "extremes" when given
   lorvana::ResultChoice choice;
   bool Any() const { return !json.empty() || !csv.empty() || !svg.empty() || summary; }
 };
@@ -120,6 +128,12 @@ int main(int argc, char** argv) {
       extras.choice = {arg == "--case" ? lorvana::ResultChoice::Kind::Case : lorvana::ResultChoice::Kind::Combination,
                        number};
       ++a;
+    } else if (!optionsEnded && arg == "--stations") {
+      const std::string value = a + 1 < argc ? argv[a + 1] : "";
+      if (value != "all" && value != "extremes") return WrongUsage("--stations needs all or extremes after it");
+      if (!extras.stations.empty()) return WrongUsage("--stations is given twice");
+      extras.stations = value;
+      ++a;
     } else if (!optionsEnded && arg == "--summary") {
       extras.summary = true;
     } else if (!optionsEnded && arg == "--") {
@@ -142,7 +156,10 @@ int main(int argc, char** argv) {
   try {
     // The stiffness matrix of a large model is big: the store lives on the heap.
     auto store = std::make_unique<lorvana::ModelStore>();
-    lorvana::RunAnalysis(*store, names[0], names[1]);
+    const lorvana::StationLines lines = extras.stations == "all"        ? lorvana::StationLines::Every
+                                        : extras.stations == "extremes" ? lorvana::StationLines::ExtremesOnly
+                                                                        : lorvana::StationLines::BySize;
+    lorvana::RunAnalysis(*store, names[0], names[1], lines);
     if (!lorvana::Exists(*store, extras.choice)) {
       const lorvana::ModelExtension& x = store->Extension;
       const bool isCase = extras.choice.kind == lorvana::ResultChoice::Kind::Case;

@@ -29,7 +29,8 @@ enum class StationKind : int8_t {
   Division,    // one of the equal divisions of the bar
   BeforeLoad,  // just before a concentrated load
   AfterLoad,   // just after a concentrated load
-  Peak,        // where the bending moment of a case or combination has a local extreme
+  Peak,        // where the bending moment has a local extreme
+  OtherPeak,   // where that of another case or combination has one
 };
 
 struct BarStation {

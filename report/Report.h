@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/ModelStore.h"
+#include "report/AlongBarsReport.h"
 
 namespace lorvana {
 
@@ -17,9 +18,11 @@ void WriteEndForceReport(const ModelStore& store, const std::string& outputName)
 // emptied) file `outputName` at once: the echo of the extension with the
 // sign conventions, then for each load case and each combination a banner
 // with its number and name, the nodal displacements, the bar end forces,
-// the support reactions and the equilibrium check. Reads the results of
-// AnalyseLoadCases.
-void WriteLoadCaseReport(const ModelStore& store, const std::string& outputName);
+// the support reactions, the equilibrium check and the results along the
+// bars; at the end the envelope. Reads the results of AnalyseLoadCases,
+// ComputeResultsAlongBars and ComputeEnvelope.
+void WriteLoadCaseReport(const ModelStore& store, const std::string& outputName,
+                         StationLines lines = StationLines::BySize);
 
 // A real as the report prints it: rounded first to 18 significant digits (17
 // decimals below 10), ties to even, then to `decimals` places with a 5

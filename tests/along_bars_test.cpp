@@ -310,10 +310,14 @@ TEST(AlongBars, CombinationsAreTheSumsOfTheirCasesAtTheSameStations) {
       EXPECT_EQ(u[i].Deflection, 1.35 * d[i].Deflection + 1.5 * l[i].Deflection) << b << " " << i;
     }
   }
-  // A peak of the combination that neither case has is a station of them all.
+  // A peak of the combination that the dead load does not have is a
+  // station of the dead load too, marked as another's.
   bool peak = false;
   for (int32_t b = 1; b <= s.BarCount; ++b) {
-    for (const BarStation& st : uls.AlongBars[b].Stations) peak = peak || st.Kind == StationKind::Peak;
+    const auto &d = dead.AlongBars[b].Stations, &u = uls.AlongBars[b].Stations;
+    for (std::size_t i = 0; i < u.size(); ++i) {
+      peak = peak || (u[i].Kind == StationKind::Peak && d[i].Kind == StationKind::OtherPeak);
+    }
   }
   EXPECT_TRUE(peak);
 }
