@@ -1,5 +1,6 @@
 // The results as CSV for spreadsheets and scripts: comma-separated, "." as
 // the decimal separator whatever the locale, a header row, "\n" line ends.
+#include "export/AlongBarsExport.h"
 #include "export/Export.h"
 #include "export/Results.h"
 
@@ -80,9 +81,13 @@ std::vector<NamedText> CsvTexts(const ModelStore& store) {
     }
   }
 
-  return {{"displacements.csv", std::move(displacements)},
-          {"end-forces.csv", std::move(endForces)},
-          {"reactions.csv", std::move(reactions)}};
+  std::vector<NamedText> texts = {{"displacements.csv", std::move(displacements)},
+                                  {"end-forces.csv", std::move(endForces)},
+                                  {"reactions.csv", std::move(reactions)}};
+  if (x.Present) {
+    for (NamedText& text : AlongBarsCsvTexts(store)) texts.push_back(std::move(text));
+  }
+  return texts;
 }
 
 }  // namespace lorvana

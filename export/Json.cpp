@@ -2,6 +2,7 @@
 // which they are written, so the document reads like the model file.
 #include <nlohmann/json.hpp>
 
+#include "export/AlongBarsExport.h"
 #include "export/Export.h"
 #include "export/Results.h"
 
@@ -129,6 +130,7 @@ std::string JsonText(const ModelStore& store, const std::string& modelName) {
     for (int32_t c = 1; c <= x.CaseCount(); ++c) {
       Json o = {{"case", x.Cases[c].Number}, {"name", ModelText(x.Cases[c].Name)}};
       AddResults(o, store, ResultsOf(store, {ResultChoice::Kind::Case, c}));
+      o["along_bars"] = AlongBarsJson(store, store.CaseResults[c]);
       cases.push_back(std::move(o));
     }
     document["cases"] = std::move(cases);
@@ -139,9 +141,11 @@ std::string JsonText(const ModelStore& store, const std::string& modelName) {
       for (const CombinationTerm& term : combination.Terms) factors.push_back({{"case", term.Case}, {"factor", term.Factor}});
       Json o = {{"combination", combination.Number}, {"name", ModelText(combination.Name)}, {"factors", std::move(factors)}};
       AddResults(o, store, ResultsOf(store, {ResultChoice::Kind::Combination, c}));
+      o["along_bars"] = AlongBarsJson(store, store.CombinationResults[c]);
       combinations.push_back(std::move(o));
     }
     document["combinations"] = std::move(combinations);
+    document["envelope"] = EnvelopeJson(store);
   }
   return document.dump(1, '\t') + "\n";
 }

@@ -260,7 +260,8 @@ TEST(LoadCaseExports, CsvSummaryAndDrawingOfEachCaseAndCombination) {
   ModelStore store;
   RunModel(store, Floor);
   const std::vector<NamedText> csv = CsvTexts(store);
-  ASSERT_EQ(csv.size(), 3u);
+  // Then along-bars.csv and envelope.csv, read back elsewhere.
+  ASSERT_EQ(csv.size(), 5u);
   // 9 nodes, 12 bars and 4 columns for each of 2 cases and 2 combinations.
   const std::size_t rows[3] = {9, 24, 4};
   const char* const headers[3] = {"case,node,", "case,bar,end,", "case,node,"};
