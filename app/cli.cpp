@@ -1,6 +1,6 @@
 // lorvana-cli: the analysis run from a terminal or a script.
 //   lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR] [--svg FILE [--case N | --combination N]] [--summary]
-//               [--stations all | --stations extremes]
+//               [--svg-envelope FILE] [--svg-deflection FILE] [--stations all | --stations extremes]
 // Silent on success unless asked for a summary. On failure the first line
 // on standard error is the text the window's message box would show, then
 // lines of detail.
@@ -12,6 +12,7 @@
 
 #include "analysis/Analysis.h"
 #include "app/RunAnalysis.h"
+#include "export/AlongBarsExport.h"
 #include "export/Export.h"
 #include "model/Errors.h"
 
@@ -22,6 +23,7 @@ const char* const Program = "lorvana-cli";
 const char* const Usage =
     "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR]\n"
     "                   [--svg FILE [--case N | --combination N]] [--summary]\n"
+    "                   [--svg-envelope FILE] [--svg-deflection FILE]\n"
     "                   [--stations all | --stations extremes]\n"
     "Reads the grillage model in the file INPUT, analyses it and writes the\n"
     "report of nodal displacements and bar end forces to the file OUTPUT\n"
@@ -37,10 +39,13 @@ const char* const Usage =
     "  --summary    counts, extreme values and equilibrium residuals on\n"
     "               standard output\n"
     "With load cases and combinations in the model file, the report, --json,\n"
-    "--csv and --summary give every one of them; --svg draws one, with its\n"
-    "loads along the bars:\n"
+    "--csv and --summary give every one of them, with the results along the\n"
+    "bars (in along-bars.csv) and their envelope (in envelope.csv); --svg and\n"
+    "--svg-deflection draw one, with its loads along the bars:\n"
     "  --case N         load case N (the default: case 1)\n"
     "  --combination N  combination N\n"
+    "  --svg-envelope FILE    the envelope of bending moments in plan\n"
+    "  --svg-deflection FILE  the deflected shape, seen from the front\n"
     "The report gives the results along every bar at each station up to 200\n"
     "bars, and only each bar's extremes from there on (every station stays in\n"
     "--json and --csv):\n"
@@ -70,24 +75,28 @@ int WrongUsage(const std::string& why) {
 
 // What is asked for beside the report; an empty name is not asked for.
 struct Extras {
-  std::string json, csv, svg;
+  std::string json, csv, svg, svgEnvelope, svgDeflection;
   bool summary = false;
   std::string choiceOption;  // "--case" or "--combination" when given
   std::string stations;      // "all" or "extremes" when given
   lorvana::ResultChoice choice;
-  bool Any() const { return !json.empty() || !csv.empty() || !svg.empty() || summary; }
+  bool Any() const {
+    return !json.empty() || !csv.empty() || !svg.empty() || !svgEnvelope.empty() || !svgDeflection.empty() || summary;
+  }
 };
 
 // The reactions, then every text, then the files: a failure while making a
 // text leaves no file behind.
 void WriteExtras(lorvana::ModelStore& store, const std::string& modelName, const Extras& extras) {
   lorvana::ComputeReactions(store);
-  std::string json, svg, summary;
+  std::string json, svg, svgEnvelope, svgDeflection, summary;
   std::vector<lorvana::NamedText> csv;
   if (!extras.json.empty()) json = lorvana::JsonText(store, modelName);
   if (!extras.csv.empty()) csv = lorvana::CsvTexts(store);
   if (!extras.svg.empty()) svg = lorvana::SvgText(store, modelName, extras.choice);
   if (extras.summary) summary = lorvana::SummaryText(store, modelName);
+  if (!extras.svgEnvelope.empty()) svgEnvelope = lorvana::EnvelopeSvgText(store, modelName);
+  if (!extras.svgDeflection.empty()) svgDeflection = lorvana::DeflectionSvgText(store, modelName, extras.choice);
 
   if (!extras.json.empty()) lorvana::WriteTextFile(extras.json, json);
   if (!extras.csv.empty()) {
@@ -95,6 +104,8 @@ void WriteExtras(lorvana::ModelStore& store, const std::string& modelName, const
     for (const lorvana::NamedText& file : csv) lorvana::WriteTextFile(extras.csv + "/" + file.name, file.text);
   }
   if (!extras.svg.empty()) lorvana::WriteTextFile(extras.svg, svg);
+  if (!extras.svgEnvelope.empty()) lorvana::WriteTextFile(extras.svgEnvelope, svgEnvelope);
+  if (!extras.svgDeflection.empty()) lorvana::WriteTextFile(extras.svgDeflection, svgDeflection);
   std::fputs(summary.c_str(), stdout);
 }
 
@@ -111,6 +122,8 @@ int main(int argc, char** argv) {
       if (arg == "--json") named = &extras.json;
       if (arg == "--csv") named = &extras.csv;
       if (arg == "--svg") named = &extras.svg;
+      if (arg == "--svg-envelope") named = &extras.svgEnvelope;
+      if (arg == "--svg-deflection") named = &extras.svgDeflection;
     }
     if (named) {
       if (a + 1 >= argc || std::string(argv[a + 1]).empty()) return WrongUsage(arg + " needs a name after it");
@@ -151,7 +164,9 @@ int main(int argc, char** argv) {
     }
   }
   if (names.size() != 2) return WrongUsage("expected an input file and an output file");
-  if (!extras.choiceOption.empty() && extras.svg.empty()) return WrongUsage(extras.choiceOption + " chooses what --svg draws");
+  if (!extras.choiceOption.empty() && extras.svg.empty() && extras.svgDeflection.empty()) {
+    return WrongUsage(extras.choiceOption + " chooses what --svg draws");
+  }
 
   try {
     // The stiffness matrix of a large model is big: the store lives on the heap.

@@ -38,6 +38,15 @@ nlohmann::ordered_json EnvelopeJson(const ModelStore& store);
 // combination ("C1"...), and envelope.csv, a row per bar station.
 std::vector<NamedText> AlongBarsCsvTexts(const ModelStore& store);
 
+// A drawing in plan of the envelope of bending moments: at each station
+// the largest and the least moment, and each bar's extremes labelled with
+// the combination (or case) that gives them.
+std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelName);
+
+// An oblique view of the deflected shape of one case or combination, drawn
+// through the bars' stations, its largest deflection marked.
+std::string DeflectionSvgText(const ModelStore& store, const std::string& modelName, const ResultChoice& choice);
+
 // The governing values along the bars of one case or combination, for the
 // summary: the largest sagging and hogging moment, shear, torsion and
 // deflection, each with its bar and position.

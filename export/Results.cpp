@@ -51,6 +51,7 @@ ResultView ResultsOf(const ModelStore& store, const ResultChoice& choice) {
   r.AppliedLoads = &from.AppliedLoads;
   r.Equilibrium = &from.Equilibrium;
   r.Title = ResultTitle(store, choice);
+  if (from.AlongBars.Size() == store.BarCount) r.AlongBars = &from.AlongBars;
   if (isCase) {
     for (const BarLoad& load : store.Extension.Cases[choice.number].BarLoads) r.BarLoads.emplace_back(&load, 1.0);
   } else {

@@ -36,6 +36,9 @@ struct ResultView {
   const Matrix* AppliedLoads = nullptr;
   const EquilibriumCheck* Equilibrium = nullptr;
   std::vector<std::pair<const BarLoad*, double>> BarLoads;
+  // The results along the bars, per bar; null for the run of a model
+  // without the extension.
+  const Table<BarResultsAlong>* AlongBars = nullptr;
   // "load case 2: Sobrecarga", "combination 1: ELU"; empty for the run of a
   // model without the extension.
   std::string Title;

@@ -265,53 +265,6 @@ DrawnBar Drawn(const Plan& plan, const ModelStore& store, int32_t b) {
   return d;
 }
 
-// The bending moment along a bar, sagging positive, from its start end
-// forces (moment M1, shear V1) and the loads on it, each with its factor:
-// M(x) = M1 + V1·x + ∫₀ˣ(x−s)q(s)ds + Σ P(x−a) + Σ M0 over the
-// concentrated loads before x. Stations at `divisions` equal parts and on
-// both sides of every concentrated load, in order along the bar.
-std::vector<std::pair<double, double>> MomentAlong(double M1, double V1, double L,
-                                                  const std::vector<std::pair<const BarLoad*, double>>& loads,
-                                                  int32_t divisions) {
-  std::vector<std::pair<double, bool>> at;  // position, and whether loads at it count
-  for (int32_t k = 0; k <= divisions; ++k) at.emplace_back(L * k / divisions, true);
-  for (const auto& [load, factor] : loads) {
-    if (load->Kind == BarLoadKind::Point || load->Kind == BarLoadKind::Moment) at.emplace_back(load->From, false);
-  }
-  std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) {
-    return a.first < b.first || (a.first == b.first && !a.second && b.second);
-  });
-  std::vector<std::pair<double, double>> curve;
-  for (const auto& [x, including] : at) {
-    double m = M1 + V1 * x;
-    for (const auto& [load, factor] : loads) {
-      const double a = load->From, b = load->To;
-      switch (load->Kind) {
-        case BarLoadKind::Uniform:
-        case BarLoadKind::Linear: {
-          // ∫ over [a, min(x, b)] of (x − s)(q1 + k(s − a)) ds, with t = s − a.
-          const double w = std::min(x, b) - a;
-          if (w <= 0) break;
-          const double q1 = load->Value1 * factor, k = b > a ? (load->Value2 - load->Value1) * factor / (b - a) : 0;
-          const double X = x - a;
-          m += q1 * (X * w - w * w / 2) + k * (X * w * w / 2 - w * w * w / 3);
-          break;
-        }
-        case BarLoadKind::Point:
-          if (a < x || (including && a == x)) m += load->Value1 * factor * (x - a);
-          break;
-        case BarLoadKind::Moment:
-          if (a < x || (including && a == x)) m += load->Value1 * factor;
-          break;
-        default:
-          break;
-      }
-    }
-    curve.emplace_back(x, m);
-  }
-  return curve;
-}
-
 // "[5]": bar numbers are bracketed to tell them from node numbers.
 std::string BarLabel(int32_t b) {
   std::string text = "[";
@@ -364,19 +317,18 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
 
   // Bars, coloured from one end's displacement to the other's, and their
   // moment diagrams.
-  // A bar with loads along it has a curved diagram, drawn through stations.
+  // A bar with loads along it has a curved diagram, drawn through its
+  // stations.
   std::vector<std::vector<std::pair<double, double>>> curves(static_cast<std::size_t>(std::max(store.BarCount, 0)) + 1);
   double largestMoment = std::fabs(extremes.moment);
-  {
-    std::vector<std::vector<std::pair<const BarLoad*, double>>> onBar(curves.size());
-    for (const auto& entry : r.BarLoads) onBar[static_cast<std::size_t>(entry.first->Bar)].push_back(entry);
+  if (r.AlongBars) {
+    std::vector<bool> loaded(curves.size(), false);
+    for (const auto& entry : r.BarLoads) loaded[static_cast<std::size_t>(entry.first->Bar)] = true;
     for (int32_t b = 1; b <= store.BarCount; ++b) {
-      const auto& loadsOnBar = onBar[static_cast<std::size_t>(b)];
-      if (loadsOnBar.empty()) continue;
-      curves[static_cast<std::size_t>(b)] =
-          MomentAlong(MomentAtStart(r, b), r.EndForce(b, 3), store.BarRecord[b].Length, loadsOnBar, store.Extension.Stations);
-      for (const auto& [x, m] : curves[static_cast<std::size_t>(b)]) {
-        if (std::isfinite(m)) largestMoment = std::max(largestMoment, std::fabs(m));
+      if (!loaded[static_cast<std::size_t>(b)]) continue;
+      for (const BarStation& s : (*r.AlongBars)[b].Stations) {
+        curves[static_cast<std::size_t>(b)].emplace_back(s.X, s.Moment);
+        if (std::isfinite(s.Moment)) largestMoment = std::max(largestMoment, std::fabs(s.Moment));
       }
     }
   }
@@ -576,6 +528,22 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
     for (int32_t b = 1; b <= store.BarCount; ++b) {
       placeMoment(b, 0);
       placeMoment(b, 1);
+    }
+  }
+  // The largest and least moment of a bar between its ends, where its
+  // diagram peaks: after the end values, as the bars' room allows.
+  if (r.AlongBars && plan.bar >= 40) {
+    for (int32_t b = 1; b <= store.BarCount; ++b) {
+      const DrawnBar d = Drawn(plan, store, b);
+      const double L = store.BarRecord[b].Length;
+      const BarExtremes& e = (*r.AlongBars)[b].Extremes;
+      for (const StationExtreme* peak : {&e.MaxMoment, &e.MinMoment}) {
+        if (!(peak->X > 0 && peak->X < L) || peak->Value == 0) continue;
+        const double along = peak->X / L * d.length, depth = peak->Value * momentScale +
+                                                             (peak->Value > 0 ? 1 : -1) * 0.8 * font;
+        labels.Place(d.x1 + d.ux * along + d.nx * depth, d.y1 + d.uy * along + d.ny * depth, Short(peak->Value),
+                     font * 0.9, "moment-value");
+      }
     }
   }
 

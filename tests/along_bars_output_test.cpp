@@ -2,10 +2,12 @@
 // exports: JSON and CSV read back to the bits of the store, the report's
 // station lines and extremes, the summary.
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -200,6 +202,79 @@ TEST(AlongBarsSummary, GivesTheGoverningValuesOfEachCombination) {
   EXPECT_EQ(summary.substr(line, summary.find('\n', line) - line),
             "along the bars, largest deflection: " + Short(largest) + " in bar " + std::to_string(bar) + " at x = " +
                 Short(store.CombinationResults[1].AlongBars[bar].Extremes.Deflection.X));
+}
+
+// Counts the elements named `name` in the group of id `group`.
+int Count(const tinyxml2::XMLElement* root, const char* group, const char* name) {
+  for (const tinyxml2::XMLElement* g = root->FirstChildElement("g"); g; g = g->NextSiblingElement("g")) {
+    if (std::string(g->Attribute("id")) != group) continue;
+    int count = 0;
+    for (const tinyxml2::XMLElement* e = g->FirstChildElement(name); e; e = e->NextSiblingElement(name)) ++count;
+    return count;
+  }
+  return -1;
+}
+
+TEST(AlongBarsDrawings, EnvelopeAndDeflectedShape) {
+  ModelStore store;
+  RunModel(store, Floor);
+  // The envelope: two diagrams per bar; the floor's bars are long enough
+  // for each to carry its largest and least moment with its combination.
+  const std::string envelope = EnvelopeSvgText(store, "floor-cases.txt");
+  tinyxml2::XMLDocument document;
+  ASSERT_EQ(document.Parse(envelope.data(), envelope.size()), tinyxml2::XML_SUCCESS);
+  EXPECT_EQ(Count(document.RootElement(), "envelope", "polygon"), 2 * store.BarCount);
+  double sagging = 0;
+  int32_t from = 0;
+  for (int32_t b = 1; b <= store.BarCount; ++b) {
+    for (const EnvelopeStation& s : store.Envelope.Bars[b]) {
+      if (s.MaxMoment.At.Moment > sagging) sagging = s.MaxMoment.At.Moment, from = s.MaxMoment.Source;
+    }
+  }
+  std::string label = Short(sagging);
+  label += " (" + std::to_string(from) + ")</text>";
+  EXPECT_NE(envelope.find(label), std::string::npos) << label;
+  EXPECT_NE(envelope.find("over the combinations"), std::string::npos);
+
+  // The deflected shape of the ultimate combination: a line between each
+  // two stations of every bar, the largest deflection marked.
+  const std::string shape = DeflectionSvgText(store, "floor-cases.txt", {ResultChoice::Kind::Combination, 1});
+  ASSERT_EQ(document.Parse(shape.data(), shape.size()), tinyxml2::XML_SUCCESS);
+  int segments = 0;
+  for (int32_t b = 1; b <= store.BarCount; ++b) {
+    segments += static_cast<int>(store.CombinationResults[1].AlongBars[b].Stations.size()) - 1;
+  }
+  EXPECT_EQ(Count(document.RootElement(), "deflection", "line"), segments);
+  EXPECT_NE(shape.find("combination 1: ELU"), std::string::npos);
+
+  // Without the extension there is nothing to envelope, and nothing fails.
+  ModelStore plain;
+  RunModel(plain, ReadBytes(std::string(LORVANA_EXAMPLES) + "/example.txt"));
+  const std::string none = EnvelopeSvgText(plain, "example.txt");
+  ASSERT_EQ(document.Parse(none.data(), none.size()), tinyxml2::XML_SUCCESS);
+  EXPECT_NE(none.find("No envelope"), std::string::npos);
+  const std::string straight = DeflectionSvgText(plain, "example.txt", {});
+  ASSERT_EQ(document.Parse(straight.data(), straight.size()), tinyxml2::XML_SUCCESS);
+  EXPECT_EQ(Count(document.RootElement(), "deflection", "line"), plain.BarCount);
+}
+
+TEST(AlongBarsCli, WritesTheDrawingsAndTheStationsAsAsked) {
+  TempFolder folder;
+  folder.Write("floor.txt", Floor);
+  auto run = [&](const std::string& arguments) {
+    const std::string command = "cd '" + folder.Path() + "' && '" LORVANA_CLI "' " + arguments + " >out.txt 2>err.txt";
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  EXPECT_EQ(run("floor.txt report.txt --svg-envelope env.svg --svg-deflection shape.svg --combination 2"), 0);
+  EXPECT_NE(ReadBytes(folder.PathOf("env.svg")).find("Envelope of bending moments"), std::string::npos);
+  EXPECT_NE(ReadBytes(folder.PathOf("shape.svg")).find("combination 2: ELS"), std::string::npos);
+  EXPECT_EQ(run("floor.txt extremes.txt --stations extremes"), 0);
+  EXPECT_NE(ReadBytes(folder.PathOf("extremes.txt")).find("Somente os extremos"), std::string::npos);
+  for (const char* wrong : {"--stations", "--stations some", "--stations all --stations all", "--svg-envelope"}) {
+    SCOPED_TRACE(wrong);
+    EXPECT_EQ(run(std::string("floor.txt report.txt ") + wrong), 2);
+  }
 }
 
 }  // namespace
