@@ -207,8 +207,10 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
     for (int side = 0; side < 2; ++side) {
       const EnvelopeStation& s = side == 0 ? *most : *least;
       const EnvelopeExtreme& x = side == 0 ? s.MaxMoment : s.MinMoment;
+      // The largest sagging and the largest hogging moment: a bar that does
+      // not sag, or does not hog, has no label for it.
       const double m = x.At.Moment;
-      if (m == 0) continue;
+      if (side == 0 ? !(m > 0) : !(m < 0)) continue;
       double px, py;
       AlongBar(store, b, s.X, px, py);
       const double off = m * k + (m > 0 ? 1 : -1) * 0.9 * font;
@@ -275,10 +277,10 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
   panel.Say("below bars along X, right of bars along Y.", 12);
   if (bar < 40) {
     panel.Say("Labels: the largest sagging and hogging", 12);
-    panel.Say("moments, with the " + over + " that gives them;", 12);
+    panel.Say("moments, (n) the " + over + " that gives them;", 12);
   } else {
-    panel.Say("Labels: each bar's largest and least", 12);
-    panel.Say("moment, with the " + over + " that gives it;", 12);
+    panel.Say("Labels: each bar's largest sagging and", 12);
+    panel.Say("hogging moment, (n) the " + over + " that gives it;", 12);
   }
   panel.Say("filled nodes are supported.", 12);
 
@@ -287,7 +289,7 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
   const double canvasHeight = std::max(height + 2 * Margin + depth, PanelHeight);
   std::string body;
   body += "<style>\n.max{fill:#e8a33c;fill-opacity:0.45;stroke:#9a6212;stroke-width:0.8}\n"
-          ".min{fill:#4a7fc1;fill-opacity:0.35;stroke:#1f4e8c;stroke-width:0.8}\n"
+          ".min{fill:none;stroke:#1f4e8c;stroke-width:1.2;stroke-dasharray:4 2}\n"
           "#labels text{text-anchor:middle;paint-order:stroke;stroke:#fff;stroke-width:2.5px;stroke-linejoin:round}\n"
           "</style>\n";
   body += "<g id=\"envelope\">\n" + curves + "</g>\n<g id=\"bars\" stroke-linecap=\"round\">\n" + bars +
