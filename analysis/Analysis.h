@@ -41,7 +41,10 @@ void ComputeEndForces(ModelStore& store);
 // After the end forces: stores in Reactions the reaction on every fixed
 // degree of freedom, and in Equilibrium the resultants of the loads and of
 // the reactions. Reads the loads from AppliedLoads, which RunAnalysis fills
-// before the solver reduces NodalLoads. The report does not use them.
+// before the solver reduces NodalLoads. The report does not use them. With
+// the model file's extension, AnalyseLoadCases has worked them out for
+// every case already, springs and loads along bars included: case 1's are
+// taken.
 void ComputeReactions(ModelStore& store);
 
 // The load cases of the model file's extension, after AssembleStiffness:

@@ -79,7 +79,8 @@ void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
     bool prescribed = false;
     for (int64_t e = 1; e <= n; ++e) {
       q[e] = loads(c, e);
-      prescribed = prescribed || (IsFixed(store.NodalRestraints[e]) && q[e] != 0);
+      // SolveDisplacements writes +0 on a fixed row: a −0 is prescribed too.
+      prescribed = prescribed || (IsFixed(store.NodalRestraints[e]) && (q[e] != 0 || std::signbit(q[e])));
     }
     try {
       if (prescribed) {

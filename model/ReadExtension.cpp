@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/Errors.h"
+#include "model/ExtensionStatement.h"
 #include "model/Numbers.h"
 
 namespace lorvana {
@@ -16,197 +17,18 @@ constexpr int32_t MaxStations = 1000;
 // the length computed from the coordinates; such a position is the end.
 constexpr double LengthTolerance = 1e-9;
 
-std::string Upper(std::string_view token) {
-  std::string upper(token);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.10g", value);
   return text;
 }
 
-// One line of the extension cut into tokens: runs of bytes above code 32,
-// a quoted name as one token with its quotes, and nothing from a "#" on.
-struct Line {
-  int64_t number = 0;
-  std::string text;
-  std::vector<std::string> tokens;
-};
-
-Line Tokenize(int64_t number, std::string_view text) {
-  Line line{number, std::string(text), {}};
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c <= 32) {
-      ++i;
-    } else if (c == '#') {
-      break;
-    } else if (c == '"') {
-      std::size_t close = text.find('"', i + 1);
-      std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
-      line.tokens.emplace_back(text.substr(i, end - i));
-      i = end;
-    } else {
-      std::size_t start = i;
-      while (i < text.size() && static_cast<unsigned char>(text[i]) > 32 && text[i] != '#' && text[i] != '"') ++i;
-      line.tokens.emplace_back(text.substr(start, i - start));
-    }
-  }
-  // A line that ends in CR LF keeps no CR: it is a byte of code 13.
-  return line;
-}
-
-// The reader of one statement: takes its tokens in turn and says, when one
-// is wrong or missing, where and what was expected.
-class Statement {
- public:
-  Statement(const std::string& fileName, const Line& line) : fileName_(fileName), line_(line) {}
-
-  bool AtEnd() const { return next_ >= line_.tokens.size(); }
-  const std::string& Peek() const { return line_.tokens[next_]; }
-
-  const std::string& Take(const std::string& expected) {
-    if (AtEnd()) Missing(expected);
-    return line_.tokens[next_++];
-  }
-
-  // Takes the next token when it is the keyword `word`, in any case.
-  bool TakeKeyword(const char* word) {
-    if (AtEnd() || Upper(Peek()) != word) return false;
-    ++next_;
-    return true;
-  }
-
-  // Takes the keyword of the statement, already known to be there.
-  void Skip() { ++next_; }
-
-  // The next token, which must be one of `words` (`what` names them);
-  // gives its index.
-  int TakeChoice(std::initializer_list<const char*> words, const std::string& what) {
-    std::string expected;
-    std::size_t k = 0;
-    for (const char* word : words) {
-      expected += (k == 0 ? "" : k + 1 == words.size() ? " or " : ", ") + std::string(word);
-      ++k;
-    }
-    const std::string& token = Take(what + ": " + expected);
-    int index = 0;
-    for (const char* word : words) {
-      if (Upper(token) == word) return index;
-      ++index;
-    }
-    Fail(token, "is not " + what, expected);
-  }
-
-  // The next token as it stands, or "" at the end of the line: for a
-  // message about a value once it has been read.
-  std::string Coming() const { return AtEnd() ? "" : Peek(); }
-
-  double Real(const std::string& expected) {
-    const std::string& token = Take(expected);
-    double value = 0;
-    RealStatus status = token.size() > MaxRealToken ? RealStatus::Malformed : ParseReal(token, value);
-    if (status == RealStatus::Malformed) Fail(token, "is not a number", expected);
-    if (status == RealStatus::Overflow) Fail(token, "is beyond the range of doubles", expected);
-    return value;
-  }
-
-  int32_t Integer(const std::string& expected) {
-    const std::string& token = Take(expected);
-    int32_t value = 0;
-    if (token.size() > MaxIntegerToken || !ParseInteger(token, value)) {
-      Fail(token, "is not a whole number", expected);
-    }
-    return value;
-  }
-
-  // A quoted name, or the empty name when the line has none here.
-  std::string Name() {
-    if (AtEnd() || Peek().front() != '"') return "";
-    const std::string& token = line_.tokens[next_++];
-    if (token.size() < 2 || token.back() != '"') Fail(token, "has no closing quote", "a name between quotes");
-    return token.substr(1, token.size() - 2);
-  }
-
-  // A list of nodes or bars: a number, numbers and ranges joined by
-  // commas ("1-5,9"), or ALL.
-  std::vector<int32_t> List(const char* noun, const char* nouns, int32_t count) {
-    const std::string expected = std::string("a list of ") + nouns + " (such as 7, 1,4,9, 12-20 or ALL)";
-    const std::string& token = Take(expected);
-    std::vector<int32_t> items;
-    if (Upper(token) == "ALL") {
-      for (int32_t k = 1; k <= count; ++k) items.push_back(k);
-      return items;
-    }
-    std::size_t start = 0;
-    while (start <= token.size()) {
-      std::size_t comma = token.find(',', start);
-      if (comma == std::string::npos) comma = token.size();
-      std::string_view item = std::string_view(token).substr(start, comma - start);
-      std::size_t dash = item.find('-', 1);
-      int32_t first = 0, last = 0;
-      bool ok = !item.empty();
-      if (ok && dash == std::string_view::npos) {
-        ok = item.size() <= MaxIntegerToken && ParseInteger(item, first);
-        last = first;
-      } else if (ok) {
-        std::string_view a = item.substr(0, dash), b = item.substr(dash + 1);
-        ok = a.size() <= MaxIntegerToken && b.size() <= MaxIntegerToken && ParseInteger(a, first) &&
-             ParseInteger(b, last);
-        if (ok && last < first) Fail(token, "has a range that runs backwards", expected);
-      }
-      if (!ok) Fail(token, "is not a list", expected);
-      for (int32_t k : {first, last}) {
-        if (k < 1 || k > count) {
-          Fail(token, std::string("names ") + noun + " " + std::to_string(k) + ", but the model has " +
-                          Counted(count, noun, nouns),
-               expected);
-        }
-      }
-      for (int64_t k = first; k <= last; ++k) items.push_back(static_cast<int32_t>(k));
-      start = comma + 1;
-    }
-    return items;
-  }
-
-  void End() {
-    if (!AtEnd()) Fail(Peek(), "follows a complete statement", "the end of the line");
-  }
-
-  [[noreturn]] void Fail(const std::string& token, const std::string& problem, const std::string& expected) const {
-    throw EModelError(Where() + "\"" + token + "\" " + problem + "; expected " + expected, Quoted());
-  }
-
-  [[noreturn]] void Missing(const std::string& expected) const {
-    throw EModelError(Where() + "the line ends where " + expected + " was expected", Quoted());
-  }
-
-  // A statement whose tokens read well but which does not fit the model.
-  [[noreturn]] void Refuse(const std::string& token, const std::string& why) const {
-    throw EModelError(Where() + "\"" + token + "\": " + why, Quoted());
-  }
-
-  int64_t LineNumber() const { return line_.number; }
-
- private:
-  std::string Where() const { return fileName_ + ", line " + std::to_string(line_.number) + ": "; }
-  std::string Quoted() const { return "the line reads: " + line_.text; }
-
-  const std::string& fileName_;
-  const Line& line_;
-  std::size_t next_ = 0;
-};
-
 const char* const Statements = "UNITS, CASE, NODE, BAR, SETTLE, SPRING, RELEASE, MODIFY, COMBO, STATIONS or END";
 const char* const NodeDofs = "RX, RY or W";
 const char* const DofNames[4] = {"", "rotation about X", "rotation about Y", "translation along Z"};
 
+// The statements in turn, into store.Extension. Case 1 starts with the
+// nodal loads of block 6; each CASE starts the next.
 class ExtensionReader {
  public:
   ExtensionReader(ModelStore& store, const std::string& fileName) : store_(store), x_(store.Extension), fileName_(fileName) {
@@ -223,7 +45,7 @@ class ExtensionReader {
   }
 
   // False after END.
-  bool Read(const Line& line) {
+  bool Read(const StatementLine& line) {
     Statement s(fileName_, line);
     if (s.AtEnd()) return true;
     const std::string keyword = Upper(s.Peek());
@@ -247,12 +69,12 @@ class ExtensionReader {
   }
 
   // What can only be checked once every statement is read.
-  void Finish(const std::vector<Line>& lines) {
+  void Finish() {
     for (int32_t n = 1; n <= x_.CombinationCount(); ++n) {
       const Combination& combination = x_.Combinations[n];
       for (const CombinationTerm& term : combination.Terms) {
         if (term.Case >= 1 && term.Case <= x_.CaseCount()) continue;
-        const Line& line = lines[static_cast<std::size_t>(comboLines_[n - 1])];
+        const StatementLine& line = *comboLines_[static_cast<std::size_t>(n - 1)];
         Statement(fileName_, line)
             .Refuse(std::to_string(term.Case), "combination " + std::to_string(n) + " takes case " +
                                                    std::to_string(term.Case) + ", but the file has " +
@@ -260,8 +82,6 @@ class ExtensionReader {
       }
     }
   }
-
-  void SetComboLine(std::size_t index) { pendingLine_ = index; }
 
  private:
   LoadCase& Current() { return x_.Cases[x_.CaseCount()]; }
@@ -378,7 +198,7 @@ class ExtensionReader {
     const std::vector<int32_t> bars = s.List("bar", "bars", store_.BarCount);
     const int type = s.TakeChoice({"UNIFORM", "LINEAR", "POINT", "MOMENT", "TORQUE", "TEMPERATURE"}, "a load type");
     BarLoad load;
-    load.Line = s.LineNumber();
+    load.Line = s.Line().number;
     Stretch stretch;
     std::string atToken;
     bool concentrated = false;
@@ -578,7 +398,7 @@ class ExtensionReader {
       start = plus + 1;
     }
     x_.Combinations.Append(std::move(combination));
-    comboLines_.push_back(pendingLine_);
+    comboLines_.push_back(&s.Line());
   }
 
   void Stations(Statement& s) {
@@ -599,14 +419,13 @@ class ExtensionReader {
   bool caseStatement_ = false;
   int64_t barLoads_ = 0;
   int64_t checkedSize_ = 0;
-  std::vector<std::size_t> comboLines_;
-  std::size_t pendingLine_ = 0;
+  std::vector<const StatementLine*> comboLines_;  // where each combination was written
 };
 
 // A line whose first token is *LORVANA and second 1. Any other line, one
 // with another version among them, is a note, as every line after block 7
 // is in a file without the extension.
-bool StartsExtension(const std::string& fileName, const Line& line) {
+bool StartsExtension(const std::string& fileName, const StatementLine& line) {
   if (line.tokens.size() < 2 || Upper(line.tokens[0]) != "*LORVANA" || line.tokens[1] != "1") return false;
   Statement s(fileName, line);
   s.Skip();
@@ -619,13 +438,13 @@ bool StartsExtension(const std::string& fileName, const Line& line) {
 
 void ReadExtension(ModelStore& store, const std::string& fileName, int64_t firstLine, std::string_view text) {
   store.Extension = ModelExtension{};
-  std::vector<Line> lines;
+  std::vector<StatementLine> lines;
   bool started = false;
   std::size_t start = 0;
   for (int64_t number = firstLine; start < text.size(); ++number) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    Line line = Tokenize(number, text.substr(start, end - start));
+    StatementLine line = Tokenize(number, text.substr(start, end - start));
     start = end + 1;
     if (!started) {
       started = StartsExtension(fileName, line);
@@ -639,10 +458,9 @@ void ReadExtension(ModelStore& store, const std::string& fileName, int64_t first
   ExtensionReader reader(store, fileName);
   store.Extension.FirstLine = lines[0].number;
   for (std::size_t k = 1; k < lines.size(); ++k) {
-    reader.SetComboLine(k);
     if (!reader.Read(lines[k])) break;
   }
-  reader.Finish(lines);
+  reader.Finish();
 }
 
 }  // namespace lorvana

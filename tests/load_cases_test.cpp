@@ -5,9 +5,11 @@
 
 #include <array>
 #include <bit>
+#include <cfenv>
 #include <cstdio>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -462,6 +464,104 @@ TEST(LoadCases, SolvingTwiceGivesTheSameBits) {
     EXPECT_EQ(Bits(a.CaseResults[c].Displacements), Bits(b.CaseResults[c].Displacements));
     EXPECT_EQ(Bits(a.CaseResults[c].EndForces), Bits(b.CaseResults[c].EndForces));
   }
+}
+
+// The plain elimination of one case, step for step as the program's first
+// design took it, on a dense copy of the assembled matrix, with the
+// prescribed displacement of each fixed row kept as its right-hand side.
+// Gives the message of the fault it meets, or "" and x.
+std::string PlainCase(const ModelStore& store, std::vector<double> q, std::vector<double>& x) {
+  const int64_t n = EquationCount(store);
+  std::vector<double> G(static_cast<std::size_t>(n * n));
+  auto g = [&](int64_t r, int64_t c) -> double& { return G[(r - 1) * n + (c - 1)]; };
+  for (int64_t r = 1; r <= n; ++r) {
+    for (int64_t c = 1; c <= n; ++c) g(r, c) = store.GlobalStiffness(r, c);
+  }
+  for (int64_t r = 1; r <= n; ++r) {
+    if (!IsFixed(store.NodalRestraints[r])) continue;
+    for (int64_t c = 1; c <= n; ++c) g(r, c) = 0.0;
+    g(r, r) = 1.0;
+  }
+  const std::string invalid = EInvalidOp().Message(), divide = EZeroDivide().Message();
+  auto raised = [&]() {
+    return std::fetestexcept(FE_OVERFLOW) ? EOverflow().Message() : std::fetestexcept(FE_INVALID) ? invalid : "";
+  };
+  std::feclearexcept(FE_ALL_EXCEPT);
+  for (int64_t k = 1; k <= n - 1; ++k) {
+    if (g(k, k) == 0) return g(k + 1, k) == 0 ? invalid : divide;
+    for (int64_t i = k + 1; i <= n; ++i) {
+      const double f = g(i, k) / g(k, k);
+      g(i, k) = 0;
+      for (int64_t j = k + 1; j <= n; ++j) g(i, j) = g(i, j) - f * g(k, j);
+      q[i - 1] = q[i - 1] - f * q[k - 1];
+      if (!raised().empty()) return raised();
+    }
+  }
+  if (g(n, n) == 0) return q[n - 1] == 0 ? invalid : divide;
+  x.assign(static_cast<std::size_t>(n), 0.0);
+  for (int64_t r = n; r >= 1; --r) {
+    double sum = 0;
+    for (int64_t j = r + 1; j <= n; ++j) sum = sum + (g(r, j) * x[j - 1]) / g(r, r);
+    x[r - 1] = q[r - 1] / g(r, r) - sum;
+    if (!raised().empty()) return raised();
+  }
+  return "";
+}
+
+TEST(SolveLoadCases, GivesEachCaseThePlainEliminationsBits) {
+  // Random grillages, each with four cases: its own loads; the same with
+  // −0 and scaled entries; settlements on fixed degrees of freedom; and
+  // settlements down alone, every load −0, whose −0s the elimination turns
+  // to +0 as it goes.
+  // Where the plain elimination of a case meets a fault, the run must end
+  // with a fault that names the first such case.
+  std::mt19937 random(20261213);
+  int solved = 0, faulted = 0;
+  for (int trial = 0; trial < 150; ++trial) {
+    const Model model = test::RandomGrillage(random, 5);
+    SCOPED_TRACE("model " + std::to_string(trial));
+    ModelStore store = test::Loaded(model);
+    AssembleStiffness(store);
+    const int64_t n = EquationCount(store);
+    if (n == 0) continue;
+    Matrix loads;
+    loads.Resize(4, n);
+    for (int64_t e = 1; e <= n; ++e) {
+      const bool fixed = IsFixed(store.NodalRestraints[e]);
+      const double load = store.NodalLoads[e];
+      loads(1, e) = fixed ? 0.0 : load;
+      loads(2, e) = fixed ? 0.0 : e % 4 == 0 ? -0.0 : -2.5 * load;
+      loads(3, e) = fixed ? (e % 3 == 0 ? 0.001 * static_cast<double>(e % 5) : 0.0) : e % 4 == 1 ? -0.0 : 0.5 * load;
+      loads(4, e) = fixed ? -0.001 * static_cast<double>(e % 7 == 0) : -0.0;
+    }
+    std::string expected;
+    int64_t expectedCase = 0;
+    std::vector<std::vector<double>> x(4);
+    for (int64_t c = 1; c <= 4 && expected.empty(); ++c) {
+      std::vector<double> q(static_cast<std::size_t>(n));
+      for (int64_t e = 1; e <= n; ++e) q[e - 1] = loads(c, e);
+      expected = PlainCase(store, q, x[c - 1]);
+      if (!expected.empty()) expectedCase = c;
+    }
+    Matrix displacements;
+    try {
+      SolveLoadCases(store, loads, displacements);
+      EXPECT_EQ(expected, "");
+      for (int64_t c = 1; c <= 4 && expected.empty(); ++c) {
+        for (int64_t e = 1; e <= n; ++e) {
+          ASSERT_EQ(std::bit_cast<uint64_t>(displacements(c, e)), std::bit_cast<uint64_t>(x[c - 1][e - 1]))
+              << "case " << c << ", equation " << e;
+        }
+      }
+      ++solved;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), expected) << e.Detail();
+      EXPECT_EQ(e.Detail().rfind("load case " + std::to_string(expectedCase) + ": ", 0), 0u) << e.Detail();
+      ++faulted;
+    }
+  }
+  EXPECT_GT(solved, 50);
+  EXPECT_GT(faulted, 10);
 }
 
 TEST(LoadCases, ZeroPivotNamesTheCase) {

@@ -134,8 +134,10 @@ TEST(ReadExtension, PositionAtTheBarsLengthUpToRoundingIsItsEnd) {
 }
 
 TEST(ReadExtension, MistakesNameTheLineTheTokenAndWhatWasExpected) {
+  std::string repeated = "1-4";
+  for (int k = 0; k < 16; ++k) repeated += ",1-4";
   struct Case {
-    const char* extension;
+    std::string extension;
     std::string message;  // after "<file>, line N: "
   } cases[] = {
       {"*LORVANA 1 beta", "\"beta\" follows a complete statement; expected the end of the line"},
@@ -153,6 +155,8 @@ TEST(ReadExtension, MistakesNameTheLineTheTokenAndWhatWasExpected) {
       {"NODE 3-1 0 0 1", "\"3-1\" has a range that runs backwards; expected a list of nodes (such as 7, 1,4,9, 12-20 "
                          "or ALL)"},
       {"NODE 1,,2 0 0 1", "\"1,,2\" is not a list; expected a list of nodes (such as 7, 1,4,9, 12-20 or ALL)"},
+      {"NODE " + repeated + " 0 0 1", "\"" + repeated + "\" names the nodes more than 16 times over; expected a list "
+                                       "of nodes (such as 7, 1,4,9, 12-20 or ALL)"},
       {"NODE 1 0 0 1 2", "\"2\" follows a complete statement; expected the end of the line"},
       {"BAR 1 POINT -5 AT 4.5", "\"4.5\": the position 4.5 is beyond the length of bar 1 (4)"},
       {"BAR 1 POINT -5 AT -1", "\"-1\": a distance along a bar must not be negative"},
@@ -185,12 +189,12 @@ TEST(ReadExtension, MistakesNameTheLineTheTokenAndWhatWasExpected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extension);
     TempFolder folder;
-    const std::string name = folder.Write("m.txt", Positional + "*LORVANA 1\n" + c.extension + "\n");
+    const std::string name = folder.Write("m.txt", Positional + "*LORVANA 1\n" + c.extension + "\r\n");
     // The mistake is on the extension's last line.
     // Block 7 ends on line 18, the marker is line 19.
     int line = 20;
-    for (const char* p = c.extension; *p; ++p) line += *p == '\n';
-    if (std::string(c.extension).rfind("*LORVANA", 0) == 0) {
+    for (char ch : c.extension) line += ch == '\n';
+    if (c.extension.rfind("*LORVANA", 0) == 0) {
       folder.Write("m.txt", Positional + c.extension + "\n");
       line = 19;
     }
@@ -200,7 +204,8 @@ TEST(ReadExtension, MistakesNameTheLineTheTokenAndWhatWasExpected) {
       ADD_FAILURE() << "no failure";
     } catch (const EModelError& e) {
       EXPECT_EQ(e.Message(), name + ", line " + std::to_string(line) + ": " + c.message);
-      EXPECT_NE(e.Detail().find("the line reads: "), std::string::npos);
+      // The detail quotes the line as written, without its line end.
+      EXPECT_EQ(e.Detail(), "the line reads: " + c.extension.substr(c.extension.rfind('\n') + 1));
     }
   }
 }

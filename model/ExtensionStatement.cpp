@@ -1,0 +1,161 @@
+#include "model/ExtensionStatement.h"
+
+#include "model/Errors.h"
+#include "model/Numbers.h"
+
+namespace lorvana {
+
+namespace {
+
+// A list may name an item more than once (its loads add up), but not
+// without end: a line of repeated ranges would take all the memory.
+constexpr std::size_t MaxRepeats = 16;
+
+}  // namespace
+
+std::string Upper(std::string_view token) {
+  std::string upper(token);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+StatementLine Tokenize(int64_t number, std::string_view text) {
+  // The line end, CR LF or LF, is not part of the line.
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  StatementLine line{number, std::string(text), {}};
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c <= 32) {
+      ++i;
+    } else if (c == '#') {
+      break;
+    } else if (c == '"') {
+      std::size_t close = text.find('"', i + 1);
+      std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
+      line.tokens.emplace_back(text.substr(i, end - i));
+      i = end;
+    } else {
+      std::size_t start = i;
+      while (i < text.size() && static_cast<unsigned char>(text[i]) > 32 && text[i] != '#' && text[i] != '"') ++i;
+      line.tokens.emplace_back(text.substr(start, i - start));
+    }
+  }
+  return line;
+}
+
+const std::string& Statement::Take(const std::string& expected) {
+  if (AtEnd()) Missing(expected);
+  return line_.tokens[next_++];
+}
+
+bool Statement::TakeKeyword(const char* word) {
+  if (AtEnd() || Upper(Peek()) != word) return false;
+  ++next_;
+  return true;
+}
+
+int Statement::TakeChoice(std::initializer_list<const char*> words, const std::string& what) {
+  std::string expected;
+  std::size_t k = 0;
+  for (const char* word : words) {
+    expected += (k == 0 ? "" : k + 1 == words.size() ? " or " : ", ") + std::string(word);
+    ++k;
+  }
+  const std::string& token = Take(what + ": " + expected);
+  int index = 0;
+  for (const char* word : words) {
+    if (Upper(token) == word) return index;
+    ++index;
+  }
+  Fail(token, "is not " + what, expected);
+}
+
+double Statement::Real(const std::string& expected) {
+  const std::string& token = Take(expected);
+  double value = 0;
+  RealStatus status = token.size() > MaxRealToken ? RealStatus::Malformed : ParseReal(token, value);
+  if (status == RealStatus::Malformed) Fail(token, "is not a number", expected);
+  if (status == RealStatus::Overflow) Fail(token, "is beyond the range of doubles", expected);
+  return value;
+}
+
+int32_t Statement::Integer(const std::string& expected) {
+  const std::string& token = Take(expected);
+  int32_t value = 0;
+  if (token.size() > MaxIntegerToken || !ParseInteger(token, value)) Fail(token, "is not a whole number", expected);
+  return value;
+}
+
+std::string Statement::Name() {
+  if (AtEnd() || Peek().front() != '"') return "";
+  const std::string& token = line_.tokens[next_++];
+  if (token.size() < 2 || token.back() != '"') Fail(token, "has no closing quote", "a name between quotes");
+  return token.substr(1, token.size() - 2);
+}
+
+std::vector<int32_t> Statement::List(const char* noun, const char* nouns, int32_t count) {
+  const std::string expected = std::string("a list of ") + nouns + " (such as 7, 1,4,9, 12-20 or ALL)";
+  const std::string& token = Take(expected);
+  std::vector<int32_t> items;
+  if (Upper(token) == "ALL") {
+    for (int32_t k = 1; k <= count; ++k) items.push_back(k);
+    return items;
+  }
+  const std::size_t most = MaxRepeats * static_cast<std::size_t>(count > 0 ? count : 1);
+  std::size_t start = 0;
+  while (start <= token.size()) {
+    std::size_t comma = token.find(',', start);
+    if (comma == std::string::npos) comma = token.size();
+    std::string_view item = std::string_view(token).substr(start, comma - start);
+    std::size_t dash = item.find('-', 1);
+    int32_t first = 0, last = 0;
+    bool ok = !item.empty();
+    if (ok && dash == std::string_view::npos) {
+      ok = item.size() <= MaxIntegerToken && ParseInteger(item, first);
+      last = first;
+    } else if (ok) {
+      std::string_view a = item.substr(0, dash), b = item.substr(dash + 1);
+      ok = a.size() <= MaxIntegerToken && b.size() <= MaxIntegerToken && ParseInteger(a, first) &&
+           ParseInteger(b, last);
+      if (ok && last < first) Fail(token, "has a range that runs backwards", expected);
+    }
+    if (!ok) Fail(token, "is not a list", expected);
+    for (int32_t k : {first, last}) {
+      if (k < 1 || k > count) {
+        Fail(token, std::string("names ") + noun + " " + std::to_string(k) + ", but the model has " +
+                        Counted(count, noun, nouns),
+             expected);
+      }
+    }
+    for (int64_t k = first; k <= last; ++k) items.push_back(static_cast<int32_t>(k));
+    if (items.size() > most) {
+      Fail(token, "names the " + std::string(nouns) + " more than " + std::to_string(MaxRepeats) + " times over",
+           expected);
+    }
+    start = comma + 1;
+  }
+  return items;
+}
+
+void Statement::End() {
+  if (!AtEnd()) Fail(Peek(), "follows a complete statement", "the end of the line");
+}
+
+void Statement::Fail(const std::string& token, const std::string& problem, const std::string& expected) const {
+  throw EModelError(Where() + "\"" + token + "\" " + problem + "; expected " + expected, "the line reads: " + line_.text);
+}
+
+void Statement::Missing(const std::string& expected) const {
+  throw EModelError(Where() + "the line ends where " + expected + " was expected", "the line reads: " + line_.text);
+}
+
+void Statement::Refuse(const std::string& token, const std::string& why) const {
+  throw EModelError(Where() + "\"" + token + "\": " + why, "the line reads: " + line_.text);
+}
+
+std::string Statement::Where() const { return fileName_ + ", line " + std::to_string(line_.number) + ": "; }
+
+}  // namespace lorvana

@@ -1,0 +1,74 @@
+// One statement line of the model file's extension: its tokens, and the
+// reader that takes them in turn and says, when one is wrong or missing,
+// where it is and what was expected there.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lorvana {
+
+// A line cut into tokens: runs of bytes above code 32, a quoted name as one
+// token with its quotes, and nothing from a "#" on.
+struct StatementLine {
+  int64_t number = 0;
+  std::string text;  // as written, without the line end
+  std::vector<std::string> tokens;
+};
+
+StatementLine Tokenize(int64_t number, std::string_view text);
+
+// `token` in capitals, for keywords in any case.
+std::string Upper(std::string_view token);
+
+// Every failure is an EModelError whose message reads
+// "<file>, line <n>: "<token>" <problem>; expected <what>", and whose
+// detail quotes the line.
+class Statement {
+ public:
+  Statement(const std::string& fileName, const StatementLine& line) : fileName_(fileName), line_(line) {}
+
+  bool AtEnd() const { return next_ >= line_.tokens.size(); }
+  const std::string& Peek() const { return line_.tokens[next_]; }
+  // The next token as it stands, or "" at the end of the line: for a
+  // message about a value once it has been read.
+  std::string Coming() const { return AtEnd() ? "" : Peek(); }
+  const StatementLine& Line() const { return line_; }
+
+  const std::string& Take(const std::string& expected);
+  // Takes the keyword of the statement, already known to be there.
+  void Skip() { ++next_; }
+  // Takes the next token when it is the keyword `word`, in any case.
+  bool TakeKeyword(const char* word);
+  // The next token, which must be one of `words` (`what` names them);
+  // gives its index.
+  int TakeChoice(std::initializer_list<const char*> words, const std::string& what);
+
+  // Numbers with the grammar of the positional blocks.
+  double Real(const std::string& expected);
+  int32_t Integer(const std::string& expected);
+  // A quoted name, or the empty name when the line has none here.
+  std::string Name();
+  // A list of nodes or bars 1 … count: a number, numbers and ranges joined
+  // by commas ("1-5,9"), or ALL.
+  std::vector<int32_t> List(const char* noun, const char* nouns, int32_t count);
+  // Nothing may follow.
+  void End();
+
+  [[noreturn]] void Fail(const std::string& token, const std::string& problem, const std::string& expected) const;
+  [[noreturn]] void Missing(const std::string& expected) const;
+  // A statement whose tokens read well but which does not fit the model.
+  [[noreturn]] void Refuse(const std::string& token, const std::string& why) const;
+
+ private:
+  std::string Where() const;
+
+  const std::string& fileName_;
+  const StatementLine& line_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace lorvana
