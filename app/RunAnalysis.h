@@ -8,10 +8,11 @@
 namespace lorvana {
 
 // One complete analysis, from the model file to the report: read, assemble,
-// solve, end forces, then the two sections of the report (with the
-// extension: its cases, combinations, results along bars and envelope, with
-// `lines` station lines per bar). A failure ends the run where it happens,
-// as an exception derived from lorvana::Exception; nothing is rolled back.
+// solve, end forces, then the two sections of the report; for a model file
+// with the extension, every load case and combination, their results along
+// the bars and their envelope, and the report of them all (with `lines`
+// station lines per bar). A failure ends the run where it happens, as an
+// exception derived from lorvana::Exception; nothing is rolled back.
 void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName,
                  StationLines lines = StationLines::BySize);
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -51,6 +52,7 @@ ResultView ResultsOf(const ModelStore& store, const ResultChoice& choice) {
   r.AppliedLoads = &from.AppliedLoads;
   r.Equilibrium = &from.Equilibrium;
   r.Title = ResultTitle(store, choice);
+  r.Choice = choice;
   if (from.AlongBars.Size() == store.BarCount) r.AlongBars = &from.AlongBars;
   if (isCase) {
     for (const BarLoad& load : store.Extension.Cases[choice.number].BarLoads) r.BarLoads.emplace_back(&load, 1.0);
@@ -60,6 +62,26 @@ ResultView ResultsOf(const ModelStore& store, const ResultChoice& choice) {
     }
   }
   return r;
+}
+
+std::vector<std::vector<std::pair<double, double>>> MomentsAlong(const ModelStore& store, const ResultView& r) {
+  std::vector<std::vector<std::pair<double, double>>> curves(static_cast<std::size_t>(std::max(store.BarCount, 0)) + 1);
+  if (!r.AlongBars) return curves;
+  std::vector<bool> loaded(curves.size(), false);
+  for (const auto& entry : r.BarLoads) loaded[static_cast<std::size_t>(entry.first->Bar)] = true;
+  for (int32_t b = 1; b <= store.BarCount; ++b) {
+    if (!loaded[static_cast<std::size_t>(b)]) continue;
+    // The stations include the points where the moment peaks.
+    std::vector<std::pair<double, double>>& curve = curves[static_cast<std::size_t>(b)];
+    for (const BarStation& s : (*r.AlongBars)[b].Stations) curve.emplace_back(s.X, s.Moment);
+  }
+  return curves;
+}
+
+std::string MomentPlace(const ModelStore& store, const Extremes& e) {
+  if (e.momentNode > 0) return " at node " + std::to_string(e.momentNode);
+  if (e.momentBar == 0) return "";
+  return " at " + Short(e.momentPosition) + " from node " + std::to_string(store.BarStartNode[e.momentBar]);
 }
 
 Extremes FindExtremes(const ModelStore& store, const ResultView& r) {
@@ -90,6 +112,18 @@ Extremes FindExtremes(const ModelStore& store, const ResultView& r) {
     if (std::fabs(t) > std::fabs(e.torsion)) {
       e.torsion = t;
       e.torsionBar = b;
+    }
+  }
+  // Inside a loaded bar, where the moment may be larger than at its ends.
+  const std::vector<std::vector<std::pair<double, double>>> curves = MomentsAlong(store, r);
+  for (int32_t b = 1; b <= store.BarCount; ++b) {
+    for (const auto& [x, m] : curves[static_cast<std::size_t>(b)]) {
+      if (x > 0 && x < store.BarRecord[b].Length && std::fabs(m) > std::fabs(e.moment)) {
+        e.moment = m;
+        e.momentBar = b;
+        e.momentNode = 0;
+        e.momentPosition = x;
+      }
     }
   }
   return e;

@@ -42,6 +42,8 @@ struct ResultView {
   // "load case 2: Sobrecarga", "combination 1: ELU"; empty for the run of a
   // model without the extension.
   std::string Title;
+  // Which case or combination, when the model has the extension.
+  ResultChoice Choice;
 
   double Displacement(int32_t n, int k) const { return (*Displacements)[3 * (int64_t{n} - 1) + k]; }
   double EndForce(int32_t b, int m) const { return (*EndForces)(b, m); }
@@ -69,13 +71,26 @@ struct Extremes {
   double displacementZ = 0;  // signed
   int32_t displacementNode = 0;
   double moment = 0;         // signed, sagging positive
-  int32_t momentBar = 0, momentNode = 0;
+  int32_t momentBar = 0, momentNode = 0;  // momentNode 0 inside the bar, at momentPosition
+  double momentPosition = 0; // from the bar's start node
   double torsion = 0;        // the end force at the start node
   int32_t torsionBar = 0;
   double reactionZ = 0;
   int32_t reactionNode = 0;
 };
+// Inside a bar with loads along it too, at its stations.
 Extremes FindExtremes(const ModelStore& store, const ResultView& r);
+
+// " at node 5", or " at 2.5 from node 4" inside a bar: where the largest
+// moment is.
+std::string MomentPlace(const ModelStore& store, const Extremes& e);
+
+// The bending moment along every bar of `r` with loads along it, sagging
+// positive (entry b, from 1; empty for a bar without loads, whose diagram
+// is straight): (position from the start node, moment) at the stations of
+// the results along bars, with the extremes between them where the shear
+// changes sign.
+std::vector<std::vector<std::pair<double, double>>> MomentsAlong(const ModelStore& store, const ResultView& r);
 
 // Whether node n has at least one fixed degree of freedom.
 bool IsSupported(const ModelStore& store, int32_t n);

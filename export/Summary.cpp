@@ -18,7 +18,7 @@ std::string ResultLines(const ModelStore& store, const ResultView& r, const std:
   std::string text;
   text += indent + "largest displacement along Z: " + Short(e.displacementZ) + at(e.displacementNode) + "\n";
   text += indent + "largest bending moment (sagging positive): " + Short(e.moment) + in(e.momentBar) +
-          at(e.momentNode) + "\n";
+          MomentPlace(store, e) + "\n";
   text += indent + "largest torsional moment: " + Short(e.torsion) + in(e.torsionBar) + "\n";
   text += indent + "largest reaction along Z: " + Short(e.reactionZ) + at(e.reactionNode) + "\n";
   text += indent + "equilibrium residuals (loads + reactions about the origin): moment about X " +

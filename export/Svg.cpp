@@ -317,21 +317,10 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
 
   // Bars, coloured from one end's displacement to the other's, and their
   // moment diagrams.
-  // A bar with loads along it has a curved diagram, drawn through its
-  // stations.
-  std::vector<std::vector<std::pair<double, double>>> curves(static_cast<std::size_t>(std::max(store.BarCount, 0)) + 1);
-  double largestMoment = std::fabs(extremes.moment);
-  if (r.AlongBars) {
-    std::vector<bool> loaded(curves.size(), false);
-    for (const auto& entry : r.BarLoads) loaded[static_cast<std::size_t>(entry.first->Bar)] = true;
-    for (int32_t b = 1; b <= store.BarCount; ++b) {
-      if (!loaded[static_cast<std::size_t>(b)]) continue;
-      for (const BarStation& s : (*r.AlongBars)[b].Stations) {
-        curves[static_cast<std::size_t>(b)].emplace_back(s.X, s.Moment);
-        if (std::isfinite(s.Moment)) largestMoment = std::max(largestMoment, std::fabs(s.Moment));
-      }
-    }
-  }
+  // A bar with loads along it has a curved diagram, drawn through stations;
+  // the extremes count them already.
+  const std::vector<std::vector<std::pair<double, double>>> curves = MomentsAlong(store, r);
+  const double largestMoment = std::fabs(extremes.moment);
   const double momentScale = largestMoment > 0 ? plan.MomentDepth() / largestMoment : 0;
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
@@ -477,8 +466,27 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
     const double depth = m * momentScale + (m > 0 ? 1 : -1) * 0.8 * font;
     labels.Place(x1 + ux * along + nx * depth, y1 + uy * along + ny * depth, Short(m), font * 0.9, "moment-value");
   };
+  // The largest moment inside a loaded bar, away from its ends.
+  auto placeInside = [&](int32_t b) {
+    const auto& curve = curves[static_cast<std::size_t>(b)];
+    double best = 0, at = 0;
+    for (const auto& [x, m] : curve) {
+      if (x > 0 && x < store.BarRecord[b].Length && std::fabs(m) > std::fabs(best)) best = m, at = x;
+    }
+    // Where it is no larger than at an end, the end's label says it.
+    const double ends = std::max(std::fabs(MomentAtStart(r, b)), std::fabs(MomentAtEnd(r, b)));
+    if (best == 0 || !(std::fabs(best) > ends * (1 + 1e-3))) return;
+    const auto [x1, y1, x2, y2, length, ux, uy, nx, ny] = Drawn(plan, store, b);
+    const double along = store.BarRecord[b].Length > 0 ? at / store.BarRecord[b].Length * length : 0;
+    const double depth = best * momentScale + (best > 0 ? 1 : -1) * 0.8 * font;
+    labels.Place(x1 + ux * along + nx * depth, y1 + uy * along + ny * depth, Short(best), font * 0.9, "moment-value");
+  };
   if (extremes.momentBar > 0) {
-    placeMoment(extremes.momentBar, extremes.momentNode == store.BarStartNode[extremes.momentBar] ? 0 : 1);
+    if (extremes.momentNode > 0) {
+      placeMoment(extremes.momentBar, extremes.momentNode == store.BarStartNode[extremes.momentBar] ? 0 : 1);
+    } else {
+      placeInside(extremes.momentBar);
+    }
   }
   if (extremes.displacementNode > 0) {
     const int32_t n = extremes.displacementNode;
@@ -528,28 +536,13 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
     for (int32_t b = 1; b <= store.BarCount; ++b) {
       placeMoment(b, 0);
       placeMoment(b, 1);
-    }
-  }
-  // The largest and least moment of a bar between its ends, where its
-  // diagram peaks: after the end values, as the bars' room allows.
-  if (r.AlongBars && plan.bar >= 40) {
-    for (int32_t b = 1; b <= store.BarCount; ++b) {
-      const DrawnBar d = Drawn(plan, store, b);
-      const double L = store.BarRecord[b].Length;
-      const BarExtremes& e = (*r.AlongBars)[b].Extremes;
-      for (const StationExtreme* peak : {&e.MaxMoment, &e.MinMoment}) {
-        if (!(peak->X > 0 && peak->X < L) || peak->Value == 0) continue;
-        const double along = peak->X / L * d.length, depth = peak->Value * momentScale +
-                                                             (peak->Value > 0 ? 1 : -1) * 0.8 * font;
-        labels.Place(d.x1 + d.ux * along + d.nx * depth, d.y1 + d.uy * along + d.ny * depth, Short(peak->Value),
-                     font * 0.9, "moment-value");
-      }
+      placeInside(b);
     }
   }
 
   // The panel: title block and legends.
   const double planHeight = plan.Height();
-  const double height = std::max(planHeight, PanelHeight);
+  double height = std::max(planHeight, PanelHeight);
   std::string panel;
   double row = 40;
   auto say = [&](const std::string& text, double size = PanelFont, const char* weight = "normal") {
@@ -570,7 +563,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
   say("Largest displacement along Z:", PanelFont, "bold");
   say("  " + Short(extremes.displacementZ) + at(extremes.displacementNode));
   say("Largest bending moment (sagging +):", PanelFont, "bold");
-  say("  " + Short(extremes.moment) + in(extremes.momentBar) + at(extremes.momentNode));
+  say("  " + Short(extremes.moment) + in(extremes.momentBar) + MomentPlace(store, extremes));
   say("Largest torsional moment:", PanelFont, "bold");
   say("  " + Short(extremes.torsion) + in(extremes.torsionBar));
   say("Largest reaction along Z:", PanelFont, "bold");
@@ -640,6 +633,10 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
            "\" dy=\"0.35em\" font-size=\"12\">X</text><text x=\"" + Pixels(ax) + "\" y=\"" + Pixels(ay - 38) +
            "\" text-anchor=\"middle\" font-size=\"12\">Y</text>\n";
 
+  // The lines of a load case or combination may take the panel past the
+  // usual height.
+  if (!r.Title.empty()) height = std::max(height, row + 10);
+
   std::string svg;
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Pixels(CanvasWidth) + "\" height=\"" + Pixels(height) +
@@ -647,20 +644,22 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
   svg += "<title>Lorvana: " + XmlText(modelName) + "</title>\n";
   svg += "<style>\n"
          ".moment{fill:#e8a33c;fill-opacity:0.45;stroke:#9a6212;stroke-width:0.8}\n"
-         ".bar-load{fill:#b00;fill-opacity:0.18;stroke:#b00;stroke-width:0.8}\n"
-         ".torque-load{fill:#60b;fill-opacity:0.15;stroke:#60b;stroke-width:0.8;stroke-dasharray:3 2}\n"
          "text{fill:#000}\n"
          "#labels text{text-anchor:middle;paint-order:stroke;stroke:#fff;stroke-width:2.5px;stroke-linejoin:round}\n"
          "#labels .load{fill:#b00}\n"
          "#labels .bar-number{fill:#333}\n"
-         "#labels .moment-value{fill:#7a4a00}\n"
-         "</style>\n";
+         "#labels .moment-value{fill:#7a4a00}\n";
+  if (!r.BarLoads.empty()) {
+    svg += ".bar-load{fill:#b00;fill-opacity:0.18;stroke:#b00;stroke-width:0.8}\n"
+           ".torque-load{fill:#60b;fill-opacity:0.15;stroke:#60b;stroke-width:0.8;stroke-dasharray:3 2}\n";
+  }
+  svg += "</style>\n";
   svg += "<defs>\n" + defs + "</defs>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   svg += "<g id=\"diagrams\">\n" + diagrams + "</g>\n";
   svg += "<g id=\"bars\" stroke-linecap=\"round\">\n" + bars + "</g>\n";
   svg += "<g id=\"supports\">\n" + supports + "</g>\n";
-  svg += "<g id=\"bar-loads\">\n" + barLoads + "</g>\n";
+  if (!r.BarLoads.empty()) svg += "<g id=\"bar-loads\">\n" + barLoads + "</g>\n";
   svg += "<g id=\"loads\">\n" + loads + "</g>\n";
   svg += "<g id=\"nodes\">\n" + nodes + "</g>\n";
   svg += "<g id=\"labels\">\n" + labels.svg + "</g>\n";

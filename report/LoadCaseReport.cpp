@@ -2,7 +2,6 @@
 // says, then the results of every load case and every combination.
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -6,6 +6,7 @@
 #include <tinyxml2.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -210,6 +211,17 @@ TEST(LoadCaseReport, NumbersNeverRunIntoTheirNeighbours) {
 }
 
 // ------------------------------------------------ exports
+
+TEST(LoadCaseExports, LargestMomentInsideALoadedBar) {
+  // Both bars hinged at the fixed ends: a simply supported span of 8 with
+  // q = −5 over its first half (the nodal loads at node 2 cancel). R = 15,
+  // M = 15x − 2.5x², largest where V = 15 − 5x = 0: 22.5 at x = 3, between
+  // the stations at 2.8 and 3.2.
+  ModelStore store;
+  RunModel(store, Beam + "*LORVANA 1\nRELEASE 1 START MY\nRELEASE 2 END MY\nBAR 1 UNIFORM -5\nNODE 2 0 0 10\n");
+  EXPECT_NE(SummaryText(store, "ss.txt").find("largest bending moment (sagging positive): 22.5 in bar 1 at 3 from node 1\n"),
+            std::string::npos);
+}
 
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 
