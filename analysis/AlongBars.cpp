@@ -325,10 +325,15 @@ BarResultsAlong Along(const std::vector<CaseOnBar>& cases, const Terms& terms, c
     if (i == 0 || std::fabs(s.Torsion) > std::fabs(e.Torsion.Value)) e.Torsion = {s.Torsion, s.X};
     if (i == 0 || std::fabs(s.Deflection) > std::fabs(e.Deflection.Value)) e.Deflection = {s.Deflection, s.X};
   }
+  // The slope is continuous along the whole bar: the stretches between
+  // divisions and loads are searched, the moment's peaks being no bounds
+  // for it.
   std::vector<double> flat;
-  for (std::size_t i = 0; i + 1 < at.size(); ++i) {
-    if (!(at[i + 1].X > at[i].X)) continue;
-    FindZeros(at[i].X, at[i + 1].X, [&](double x, bool) { return Read(cases, terms, x, true).slope; }, flat);
+  std::size_t from = 0;
+  for (std::size_t i = 1; i < at.size(); ++i) {
+    if (at[i].Kind == StationKind::Peak || !(at[i].X > at[from].X)) continue;
+    FindZeros(at[from].X, at[i].X, [&](double x, bool) { return Read(cases, terms, x, true).slope; }, flat);
+    from = i;
   }
   for (double x : flat) {
     const double w = Read(cases, terms, x, true).deflection;
