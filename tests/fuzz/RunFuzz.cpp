@@ -17,6 +17,7 @@
 
 #include "analysis/Analysis.h"
 #include "app/RunAnalysis.h"
+#include "export/AlongBarsExport.h"
 #include "export/Export.h"
 #include "export/Results.h"
 #include "model/Errors.h"
@@ -153,6 +154,8 @@ std::string Run(lorvana::ModelStore& store, const MemoryFile& model, const Memor
   text += lorvana::JsonText(store, "model.txt");
   for (const lorvana::NamedText& csv : lorvana::CsvTexts(store)) text += csv.text;
   text += lorvana::SvgText(store, "model.txt");
+  text += lorvana::EnvelopeSvgText(store, "model.txt");
+  text += lorvana::DeflectionSvgText(store, "model.txt", {});
   text += lorvana::SummaryText(store, "model.txt");
   return text;
 }
