@@ -17,6 +17,7 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
     store.AppliedLoads = store.NodalLoads;
     store.CaseResults.Resize(0);
     store.CombinationResults.Resize(0);
+    store.Envelope = {};
     AssembleStiffness(store);
     if (store.Extension.Present) {
       AnalyseLoadCases(store);
