@@ -247,13 +247,15 @@ TEST(AlongBarsDrawings, EnvelopeAndDeflectedShape) {
   EXPECT_EQ(Count(document.RootElement(), "deflection", "line"), segments);
   EXPECT_NE(shape.find("combination 1: ELU"), std::string::npos);
 
-  // Without the extension there is nothing to envelope, and nothing fails.
-  ModelStore plain;
-  RunModel(plain, ReadBytes(std::string(LORVANA_EXAMPLES) + "/example.txt"));
-  const std::string none = EnvelopeSvgText(plain, "example.txt");
+  // Without the extension there is nothing to envelope, and nothing fails,
+  // also on the store of the floor's run, as the window keeps it: the floor
+  // without its extension has the same bars.
+  ModelStore& plain = store;
+  RunModel(plain, Floor.substr(0, Floor.find("*LORVANA")));
+  const std::string none = EnvelopeSvgText(plain, "floor.txt");
   ASSERT_EQ(document.Parse(none.data(), none.size()), tinyxml2::XML_SUCCESS);
   EXPECT_NE(none.find("No envelope"), std::string::npos);
-  const std::string straight = DeflectionSvgText(plain, "example.txt", {});
+  const std::string straight = DeflectionSvgText(plain, "floor.txt", {});
   ASSERT_EQ(document.Parse(straight.data(), straight.size()), tinyxml2::XML_SUCCESS);
   EXPECT_EQ(Count(document.RootElement(), "deflection", "line"), plain.BarCount);
 }
