@@ -1,5 +1,6 @@
 #include "app/RunAnalysis.h"
 
+#include "analysis/AlongBars.h"
 #include "analysis/Analysis.h"
 #include "model/Errors.h"
 #include "model/Files.h"
@@ -12,7 +13,8 @@
 
 namespace lorvana {
 
-void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName) {
+void RunAnalysis(ModelStore& store, const std::string& inputName, const std::string& outputName,
+                 StationLines lines) {
   try {
     store.Slab = SlabModel{};
     store.ReadNotes.clear();
@@ -24,9 +26,12 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
     store.AppliedLoads = store.NodalLoads;
     store.CaseResults.Resize(0);
     store.CombinationResults.Resize(0);
+    store.Envelope = {};
     AssembleStiffness(store);
     if (store.Extension.Present) {
       AnalyseLoadCases(store);
+      ComputeResultsAlongBars(store);
+      ComputeEnvelope(store);
       if (store.Slab.Present) ComputeSlabResults(store);
     } else {
       SolveDisplacements(store);
@@ -36,7 +41,7 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
     // complete: a failure leaves the earlier report as it was.
     OutputFile report(outputName);
     if (store.Extension.Present) {
-      WriteLoadCaseReport(store, report);
+      WriteLoadCaseReport(store, report, lines);
     } else {
       WriteDisplacementReport(store, report);
       WriteEndForceReport(store, report);

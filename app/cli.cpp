@@ -1,5 +1,6 @@
 // lorvana-cli: the analysis run from a terminal or a script.
 //   lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR] [--svg FILE [--case N | --combination N]] [--summary]
+//               [--svg-envelope FILE] [--svg-deflection FILE] [--stations all | --stations extremes]
 //   lorvana-cli mesh SLAB MODEL
 // Silent on success unless asked for a summary, or warned by the reader of a
 // file cut short or with lone carriage returns ("lorvana-cli: warning: ..."
@@ -13,6 +14,7 @@
 
 #include "analysis/Analysis.h"
 #include "app/RunAnalysis.h"
+#include "export/AlongBarsExport.h"
 #include "export/Export.h"
 #include "slab/MeshCommand.h"
 #include "model/Errors.h"
@@ -24,6 +26,8 @@ const char* const Program = "lorvana-cli";
 const char* const Usage =
     "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR]\n"
     "                   [--svg FILE [--case N | --combination N]] [--summary]\n"
+    "                   [--svg-envelope FILE] [--svg-deflection FILE]\n"
+    "                   [--stations all | --stations extremes]\n"
     "       lorvana-cli mesh SLAB MODEL\n"
     "Reads the grillage model in the file INPUT, analyses it and writes the\n"
     "report of nodal displacements and bar end forces to the file OUTPUT\n"
@@ -42,10 +46,18 @@ const char* const Usage =
     "  --summary    counts, extreme values and equilibrium residuals on\n"
     "               standard output\n"
     "With load cases and combinations in the model file, the report, --json,\n"
-    "--csv and --summary give every one of them; --svg draws one, with its\n"
-    "loads along the bars:\n"
+    "--csv and --summary give every one of them, with the results along the\n"
+    "bars (in along-bars.csv) and their envelope (in envelope.csv); --svg and\n"
+    "--svg-deflection draw one, with its loads along the bars:\n"
     "  --case N         load case N (the default: case 1)\n"
     "  --combination N  combination N\n"
+    "  --svg-envelope FILE    the envelope of bending moments in plan\n"
+    "  --svg-deflection FILE  the deflected shape, seen from the front\n"
+    "The report gives the results along every bar at each station up to 200\n"
+    "bars, and only each bar's extremes from there on (every station stays in\n"
+    "--json and --csv):\n"
+    "  --stations all       every station, however many bars\n"
+    "  --stations extremes  the extremes alone, however few bars\n"
     "A failed analysis writes none of these. Files are created or replaced.\n"
     "\n"
     "  --help     show this text and exit; -h does the same\n"
@@ -76,23 +88,28 @@ int WrongUsage(const std::string& why) {
 
 // What is asked for beside the report; an empty name is not asked for.
 struct Extras {
-  std::string json, csv, svg;
+  std::string json, csv, svg, svgEnvelope, svgDeflection;
   bool summary = false;
   std::string choiceOption;  // "--case" or "--combination" when given
+  std::string stations;      // "all" or "extremes" when given
   lorvana::ResultChoice choice;
-  bool Any() const { return !json.empty() || !csv.empty() || !svg.empty() || summary; }
+  bool Any() const {
+    return !json.empty() || !csv.empty() || !svg.empty() || !svgEnvelope.empty() || !svgDeflection.empty() || summary;
+  }
 };
 
 // The reactions, then every text, then the files: a failure while making a
 // text leaves no file behind.
 void WriteExtras(lorvana::ModelStore& store, const std::string& modelName, const Extras& extras) {
   lorvana::ComputeReactions(store);
-  std::string json, svg, summary;
+  std::string json, svg, svgEnvelope, svgDeflection, summary;
   std::vector<lorvana::NamedText> csv;
   if (!extras.json.empty()) json = lorvana::JsonText(store, modelName);
   if (!extras.csv.empty()) csv = lorvana::CsvTexts(store);
   if (!extras.svg.empty()) svg = lorvana::SvgText(store, modelName, extras.choice);
   if (extras.summary) summary = lorvana::SummaryText(store, modelName);
+  if (!extras.svgEnvelope.empty()) svgEnvelope = lorvana::EnvelopeSvgText(store, modelName);
+  if (!extras.svgDeflection.empty()) svgDeflection = lorvana::DeflectionSvgText(store, modelName, extras.choice);
 
   if (!extras.json.empty()) lorvana::WriteTextFile(extras.json, json);
   if (!extras.csv.empty()) {
@@ -100,6 +117,8 @@ void WriteExtras(lorvana::ModelStore& store, const std::string& modelName, const
     for (const lorvana::NamedText& file : csv) lorvana::WriteTextFile(extras.csv + "/" + file.name, file.text);
   }
   if (!extras.svg.empty()) lorvana::WriteTextFile(extras.svg, svg);
+  if (!extras.svgEnvelope.empty()) lorvana::WriteTextFile(extras.svgEnvelope, svgEnvelope);
+  if (!extras.svgDeflection.empty()) lorvana::WriteTextFile(extras.svgDeflection, svgDeflection);
   std::fputs(summary.c_str(), stdout);
 }
 
@@ -116,6 +135,8 @@ int main(int argc, char** argv) {
       if (arg == "--json") named = &extras.json;
       if (arg == "--csv") named = &extras.csv;
       if (arg == "--svg") named = &extras.svg;
+      if (arg == "--svg-envelope") named = &extras.svgEnvelope;
+      if (arg == "--svg-deflection") named = &extras.svgDeflection;
     }
     if (named) {
       if (a + 1 >= argc || std::string(argv[a + 1]).empty()) return WrongUsage(arg + " needs a name after it");
@@ -132,6 +153,12 @@ int main(int argc, char** argv) {
       extras.choiceOption = arg;
       extras.choice = {arg == "--case" ? lorvana::ResultChoice::Kind::Case : lorvana::ResultChoice::Kind::Combination,
                        number};
+      ++a;
+    } else if (!optionsEnded && arg == "--stations") {
+      const std::string value = a + 1 < argc ? argv[a + 1] : "";
+      if (value != "all" && value != "extremes") return WrongUsage("--stations needs all or extremes after it");
+      if (!extras.stations.empty()) return WrongUsage("--stations is given twice");
+      extras.stations = value;
       ++a;
     } else if (!optionsEnded && arg == "--summary") {
       extras.summary = true;
@@ -159,14 +186,19 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (names.size() != 2) return WrongUsage("expected an input file and an output file");
-  if (!extras.choiceOption.empty() && extras.svg.empty()) return WrongUsage(extras.choiceOption + " chooses what --svg draws");
+  if (!extras.choiceOption.empty() && extras.svg.empty() && extras.svgDeflection.empty()) {
+    return WrongUsage(extras.choiceOption + " chooses what --svg draws");
+  }
 
   // The stiffness matrix of a large model is big: the store lives on the heap.
   auto store = std::make_unique<lorvana::ModelStore>();
   store->Outputs = {!extras.json.empty(), !extras.csv.empty(), !extras.svg.empty(), extras.summary};
   int status = 0;
   try {
-    lorvana::RunAnalysis(*store, names[0], names[1]);
+    const lorvana::StationLines lines = extras.stations == "all"        ? lorvana::StationLines::Every
+                                        : extras.stations == "extremes" ? lorvana::StationLines::ExtremesOnly
+                                                                        : lorvana::StationLines::BySize;
+    lorvana::RunAnalysis(*store, names[0], names[1], lines);
     if (!lorvana::Exists(*store, extras.choice)) {
       const lorvana::ModelExtension& x = store->Extension;
       const bool isCase = extras.choice.kind == lorvana::ResultChoice::Kind::Case;

@@ -1,5 +1,6 @@
 // The results as CSV for spreadsheets and scripts: comma-separated, "." as
 // the decimal separator whatever the locale, a header row, "\n" line ends.
+#include "export/AlongBarsExport.h"
 #include "export/Export.h"
 #include "export/Results.h"
 #include "export/SlabExport.h"
@@ -84,6 +85,9 @@ std::vector<NamedText> CsvTexts(const ModelStore& store) {
   std::vector<NamedText> files = {{"displacements.csv", std::move(displacements)},
                                    {"end-forces.csv", std::move(endForces)},
                                    {"reactions.csv", std::move(reactions)}};
+  if (x.Present) {
+    for (NamedText& text : AlongBarsCsvTexts(store)) files.push_back(std::move(text));
+  }
   if (store.Slab.Present) files.push_back(SlabCsv(store));
   return files;
 }

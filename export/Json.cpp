@@ -6,6 +6,7 @@
 // while it is made is an ordinary failure.
 #include <string_view>
 
+#include "export/AlongBarsExport.h"
 #include "export/Export.h"
 #include "export/JsonWriter.h"
 #include "export/Results.h"
@@ -166,6 +167,8 @@ std::string JsonText(const ModelStore& store, const std::string& modelName) {
       Integer(json, "case", x.Cases[c].Number);
       json.Key("name").Value(std::string_view(ModelText(x.Cases[c].Name)));
       AddResults(json, store, ResultsOf(store, {ResultChoice::Kind::Case, c}));
+      json.Key("along_bars");
+      WriteAlongBarsJson(json, store, store.CaseResults[c]);
       json.EndObject();
     }
     json.EndArray();
@@ -184,9 +187,13 @@ std::string JsonText(const ModelStore& store, const std::string& modelName) {
       }
       json.EndArray();
       AddResults(json, store, ResultsOf(store, {ResultChoice::Kind::Combination, c}));
+      json.Key("along_bars");
+      WriteAlongBarsJson(json, store, store.CombinationResults[c]);
       json.EndObject();
     }
     json.EndArray();
+    json.Key("envelope");
+    WriteEnvelopeJson(json, store);
   }
 
   if (store.Slab.Present) {

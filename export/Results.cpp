@@ -6,7 +6,6 @@
 #include <cmath>
 #include <sys/stat.h>
 
-#include "analysis/BarStations.h"
 #include "export/Export.h"
 #include "model/Errors.h"
 #include "model/Files.h"
@@ -54,7 +53,7 @@ ResultView ResultsOf(const ModelStore& store, const ResultChoice& choice) {
   r.Equilibrium = &from.Equilibrium;
   r.Title = ResultTitle(store, choice);
   r.Choice = choice;
-  r.AlongBars = true;
+  if (from.AlongBars.Size() == store.BarCount) r.AlongBars = &from.AlongBars;
   if (isCase) {
     for (const BarLoad& load : store.Extension.Cases[choice.number].BarLoads) r.BarLoads.emplace_back(&load, 1.0);
   } else {
@@ -70,25 +69,11 @@ std::vector<std::vector<std::pair<double, double>>> MomentsAlong(const ModelStor
   if (!r.AlongBars) return curves;
   std::vector<bool> loaded(curves.size(), false);
   for (const auto& entry : r.BarLoads) loaded[static_cast<std::size_t>(entry.first->Bar)] = true;
-  const bool isCase = r.Choice.kind == ResultChoice::Kind::Case;
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     if (!loaded[static_cast<std::size_t>(b)]) continue;
-    const std::vector<BarStation> stations =
-        isCase ? CaseStations(store, r.Choice.number, b) : CombinationStations(store, r.Choice.number, b);
+    // The stations include the points where the moment peaks.
     std::vector<std::pair<double, double>>& curve = curves[static_cast<std::size_t>(b)];
-    for (std::size_t k = 0; k < stations.size(); ++k) {
-      const BarStation& s = stations[k];
-      curve.emplace_back(s.x, s.moment);
-      if (k + 1 == stations.size()) continue;
-      // Where the shear changes sign between two stations the moment has
-      // an extreme. The shear taken as linear between them puts it, and
-      // the moment there, exactly under a uniform load and close to it
-      // under a linear one.
-      const BarStation& t = stations[k + 1];
-      if (!(t.x > s.x) || !((s.shear < 0 && t.shear > 0) || (s.shear > 0 && t.shear < 0))) continue;
-      const double dx = (t.x - s.x) * (s.shear / (s.shear - t.shear));
-      curve.emplace_back(s.x + dx, s.moment + s.shear * dx / 2);
-    }
+    for (const BarStation& s : (*r.AlongBars)[b].Stations) curve.emplace_back(s.X, s.Moment);
   }
   return curves;
 }

@@ -36,13 +36,14 @@ struct ResultView {
   const Matrix* AppliedLoads = nullptr;
   const EquilibriumCheck* Equilibrium = nullptr;
   std::vector<std::pair<const BarLoad*, double>> BarLoads;
+  // The results along the bars, per bar; null for the run of a model
+  // without the extension.
+  const Table<BarResultsAlong>* AlongBars = nullptr;
   // "load case 2: Sobrecarga", "combination 1: ELU"; empty for the run of a
   // model without the extension.
   std::string Title;
-  // Which case or combination, when the model has the extension: its
-  // results along bars are there to be had.
+  // Which case or combination, when the model has the extension.
   ResultChoice Choice;
-  bool AlongBars = false;
 
   double Displacement(int32_t n, int k) const { return (*Displacements)[3 * (int64_t{n} - 1) + k]; }
   double EndForce(int32_t b, int m) const { return (*EndForces)(b, m); }

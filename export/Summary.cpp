@@ -1,4 +1,5 @@
 // A few lines for a terminal, read by a person: four significant digits.
+#include "export/AlongBarsExport.h"
 #include "export/Export.h"
 #include "export/Results.h"
 #include "model/Errors.h"
@@ -49,7 +50,9 @@ std::string SummaryText(const ModelStore& store, const std::string& modelName) {
     const int32_t count = kind == ResultChoice::Kind::Case ? x.CaseCount() : x.CombinationCount();
     for (int32_t c = 1; c <= count; ++c) {
       const ResultChoice choice{kind, c};
-      text += ResultTitle(store, choice) + "\n" + ResultLines(store, ResultsOf(store, choice), "  ");
+      const LoadCaseResults& results = kind == ResultChoice::Kind::Case ? store.CaseResults[c] : store.CombinationResults[c];
+      text += ResultTitle(store, choice) + "\n" + ResultLines(store, ResultsOf(store, choice), "  ") +
+              AlongBarsSummaryLines(store, results, "  ");
     }
   }
   return text;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "model/AlongBars.h"
 #include "model/Extension.h"
 #include "model/ProfileMatrix.h"
 #include "model/Tables.h"
@@ -73,6 +74,7 @@ struct LoadCaseResults {
   Matrix EndForces;        // bars × 6, as EndForces
   Matrix Reactions;        // nodes × 3: on fixed degrees of freedom and at springs, 0 elsewhere
   EquilibriumCheck Equilibrium;
+  Table<BarResultsAlong> AlongBars;  // per bar: its stations and their extremes
 };
 
 struct ModelStore {
@@ -111,6 +113,7 @@ struct ModelStore {
   ModelExtension Extension;
   Table<LoadCaseResults> CaseResults;
   Table<LoadCaseResults> CombinationResults;
+  ResultsEnvelope Envelope;
 
   // When the run started from a slab description: the description, what
   // each node and bar of the generated grid stands for, and the results

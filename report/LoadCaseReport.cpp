@@ -347,26 +347,29 @@ void AppendEquilibriumSection(std::string& out, const EquilibriumCheck& check) {
   AppendLine(out, "");
 }
 
-void AppendResults(std::string& out, const ModelStore& store, const std::string& banner, const LoadCaseResults& r) {
+void AppendResults(std::string& out, const ModelStore& store, const std::string& banner, const LoadCaseResults& r,
+                   StationLines lines) {
   AppendBanner(out, banner);
   AppendDisplacementSection(out, store.NodeCount, r.Displacements, Spacing::KeepApart);
   AppendEndForceSection(out, store, r.EndForces, Spacing::KeepApart);
   AppendReactionSection(out, store, r);
   AppendEquilibriumSection(out, r.Equilibrium);
+  AppendAlongBarsSection(out, store, r, lines);
 }
 
 }  // namespace
 
-void WriteLoadCaseReport(const ModelStore& store, OutputFile& report) {
+void WriteLoadCaseReport(const ModelStore& store, OutputFile& report, StationLines lines) {
   const ModelExtension& x = store.Extension;
   std::string text;
   AppendEcho(text, store);
   for (int32_t c = 1; c <= x.CaseCount(); ++c) {
-    AppendResults(text, store, CaseText(x.Cases[c]), store.CaseResults[c]);
+    AppendResults(text, store, CaseText(x.Cases[c]), store.CaseResults[c], lines);
   }
   for (int32_t c = 1; c <= x.CombinationCount(); ++c) {
-    AppendResults(text, store, CombinationText(x.Combinations[c]), store.CombinationResults[c]);
+    AppendResults(text, store, CombinationText(x.Combinations[c]), store.CombinationResults[c], lines);
   }
+  AppendEnvelopeSections(text, store, lines);
   report.Write(text);
 }
 

@@ -5,6 +5,7 @@
 
 #include "model/Files.h"
 #include "model/ModelStore.h"
+#include "report/AlongBarsReport.h"
 
 namespace lorvana {
 
@@ -20,9 +21,10 @@ void WriteEndForceReport(const ModelStore& store, OutputFile& report);
 // The report of a model whose file has the extension, in one piece: the echo of the extension with the
 // sign conventions, then for each load case and each combination a banner
 // with its number and name, the nodal displacements, the bar end forces,
-// the support reactions and the equilibrium check. Reads the results of
-// AnalyseLoadCases.
-void WriteLoadCaseReport(const ModelStore& store, OutputFile& report);
+// the support reactions, the equilibrium check and the results along the
+// bars; at the end the envelope. Reads the results of AnalyseLoadCases,
+// ComputeResultsAlongBars and ComputeEnvelope.
+void WriteLoadCaseReport(const ModelStore& store, OutputFile& report, StationLines lines = StationLines::BySize);
 
 // A real as the report prints it: rounded first to 18 significant digits (17
 // decimals below 10), ties to even, then to `decimals` places with a 5

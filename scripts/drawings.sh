@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the bundled examples with lorvana-cli --svg: docs/example.svg,
-# docs/floor-grid.svg, docs/floor-cases.svg and docs/floor-slab.svg, the
-# pictures in the README. Builds lorvana-cli first,
+# docs/floor-grid.svg, docs/floor-cases.svg with the floor's envelope and
+# deflected shape, and docs/floor-slab.svg, the pictures in the README.
+# Builds lorvana-cli first,
 # in build/ (or $BUILD_DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,8 @@ for model in example floor-grid floor-slab; do
   "$build/lorvana-cli" "$model.txt" "$scratch/$model.report.txt" --svg "$root/docs/$model.svg"
   echo "drawing: docs/$model.svg"
 done
-# The floor with load cases, drawn for its ultimate combination.
-"$build/lorvana-cli" floor-cases.txt "$scratch/floor-cases.report.txt" --svg "$root/docs/floor-cases.svg" --combination 1
-echo "drawing: docs/floor-cases.svg"
+# The floor with load cases, drawn for its ultimate combination, with the
+# envelope of its bending moments and the combination's deflected shape.
+"$build/lorvana-cli" floor-cases.txt "$scratch/floor-cases.report.txt" --svg "$root/docs/floor-cases.svg" --combination 1 \
+  --svg-envelope "$root/docs/floor-cases-envelope.svg" --svg-deflection "$root/docs/floor-cases-deflection.svg"
+echo "drawing: docs/floor-cases.svg, docs/floor-cases-envelope.svg, docs/floor-cases-deflection.svg"

@@ -185,19 +185,29 @@ TEST(LoadCaseReport, NumbersNeverRunIntoTheirNeighbours) {
 
   const std::string report = Report(model + "*LORVANA 1\nBAR 1 UNIFORM -3e14\nCOMBO 1 \"x\" 2*1\n");
   const std::vector<std::string> lines = Lines(report);
-  int tables = 0;
+  int tables = 0, envelopeRows = 0;
+  bool envelope = false;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     // A node line of a displacement table, a bar's two lines, a reaction or
-    // an equilibrium row: 4 or 5 words, the first a number or a label.
+    // an equilibrium row: 4 or 5 words, the first a number or a label. In
+    // the envelope, a node's first row: its number, "máximo" and three
+    // values each with the combination that gives it.
     const std::vector<std::string> words = Words(lines[k]);
+    envelope = envelope || lines[k].rfind("Envolt", 0) == 0;
     if (words.empty() || lines[k][0] == ' ' || lines[k][0] == '*' || lines[k][0] == '=') continue;
     if (words[0] == "1" || words[0] == "2" || words[0] == "3") {
-      ++tables;
-      EXPECT_TRUE(words.size() == 4 || words.size() == 5) << lines[k];
+      ++(envelope ? envelopeRows : tables);
+      if (envelope) {
+        EXPECT_EQ(words.size(), 8u) << lines[k];
+      } else {
+        EXPECT_TRUE(words.size() == 4 || words.size() == 5) << lines[k];
+      }
     }
   }
-  // Per case and combination: 3 nodes, 2 bars' first lines, 2 supports.
+  // Per case and combination: 3 nodes, 2 bars' first lines, 2 supports;
+  // in the envelope 3 nodes and 2 supports.
   EXPECT_EQ(tables, 14);
+  EXPECT_EQ(envelopeRows, 5);
 }
 
 // ------------------------------------------------ exports
@@ -262,7 +272,8 @@ TEST(LoadCaseExports, CsvSummaryAndDrawingOfEachCaseAndCombination) {
   ModelStore store;
   RunModel(store, Floor);
   const std::vector<NamedText> csv = CsvTexts(store);
-  ASSERT_EQ(csv.size(), 3u);
+  // Then along-bars.csv and envelope.csv, read back elsewhere.
+  ASSERT_EQ(csv.size(), 5u);
   // 9 nodes, 12 bars and 4 columns for each of 2 cases and 2 combinations.
   const std::size_t rows[3] = {9, 24, 4};
   const char* const headers[3] = {"case,node,", "case,bar,end,", "case,node,"};

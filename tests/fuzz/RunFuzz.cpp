@@ -17,9 +17,11 @@
 
 #include "analysis/Analysis.h"
 #include "app/RunAnalysis.h"
+#include "export/AlongBarsExport.h"
 #include "export/Export.h"
 #include "export/Results.h"
 #include "model/Errors.h"
+#include "report/AlongBarsText.h"
 
 namespace {
 
@@ -76,13 +78,27 @@ void CheckReport(const lorvana::ModelStore& store, const std::string& report) {
       for (int64_t e = 1; e <= r.Reactions.Rows() * r.Reactions.Cols(); ++e) {
         if (!std::isfinite(r.Reactions[e])) Finding("a case's reaction is not finite");
       }
+      for (int64_t b = 1; b <= r.AlongBars.Size(); ++b) {
+        for (const lorvana::BarStation& s : r.AlongBars[b].Stations) {
+          if (!std::isfinite(s.X) || !std::isfinite(s.Torsion) || !std::isfinite(s.Moment) || !std::isfinite(s.Shear) ||
+              !std::isfinite(s.Deflection)) {
+            Finding("a value along a bar is not finite");
+          }
+        }
+      }
     }
   }
   // Thirteen heading lines, one per node, two per bar, every one with CR LF.
   // With the extension, after its echo, each case and combination: its
   // banner (4 lines), the same two sections, the reactions (5 heading
   // lines, one per node with a reaction, or one saying there is none) and
-  // the equilibrium (10 lines).
+  // the equilibrium (10 lines), then the results along the bars (8
+  // heading lines; per bar 8 lines and one per station, or, past
+  // ManyBarsForStations bars, 5 lines and one per bar). At the end the
+  // envelope: its banner (4 lines), the bars (6 or 7 heading lines; per bar
+  // 7 lines and one per station, or 5 lines and one per bar), the nodes (6
+  // lines and two per node) and the supports (6 lines and two per node
+  // with a reaction, or one saying there is none).
   const int64_t nodes = std::max(store.NodeCount, 0), bars = std::max(store.BarCount, 0);
   int64_t expected = 13 + nodes + 2 * bars;
   std::size_t from = 0;
@@ -91,6 +107,20 @@ void CheckReport(const lorvana::ModelStore& store, const std::string& report) {
     for (int32_t n = 1; n <= store.NodeCount; ++n) supported += lorvana::HasReactions(store, n) ? 1 : 0;
     const int64_t sets = store.CaseResults.Size() + store.CombinationResults.Size();
     expected = sets * (4 + 13 + nodes + 2 * bars + 5 + std::max<int64_t>(supported, 1) + 10);
+    const bool every = bars <= lorvana::report_text::ManyBarsForStations;
+    for (const lorvana::Table<lorvana::LoadCaseResults>* results : {&store.CaseResults, &store.CombinationResults}) {
+      for (int64_t c = 1; c <= results->Size(); ++c) {
+        expected += 8 + (every ? 0 : 5 + bars);
+        for (int64_t b = 1; every && b <= bars; ++b) {
+          expected += 8 + static_cast<int64_t>((*results)[c].AlongBars[b].Stations.size());
+        }
+      }
+    }
+    expected += 4 + (store.Envelope.OverCombinations ? 6 : 7) + (every ? 0 : 5 + bars);
+    for (int64_t b = 1; every && b <= bars; ++b) {
+      expected += 7 + static_cast<int64_t>(store.Envelope.Bars[b].size());
+    }
+    expected += 6 + 2 * nodes + 6 + (supported > 0 ? 2 * supported : 1);
     from = report.find("\r\n" + std::string(107, '=') + "\r\n");
     if (from == std::string::npos) Finding("the report of load cases has no banner");
   }
@@ -127,6 +157,8 @@ std::string Run(lorvana::ModelStore& store, const MemoryFile& model, const Memor
   text += lorvana::JsonText(store, "model.txt");
   for (const lorvana::NamedText& csv : lorvana::CsvTexts(store)) text += csv.text;
   text += lorvana::SvgText(store, "model.txt");
+  text += lorvana::EnvelopeSvgText(store, "model.txt");
+  text += lorvana::DeflectionSvgText(store, "model.txt", {});
   text += lorvana::SummaryText(store, "model.txt");
   return text;
 }
