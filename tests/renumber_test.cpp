@@ -45,7 +45,7 @@ TEST(Renumbering, ReverseCuthillMcKeeOnSmallGraphs) {
        {9, 8, 6, 7, 5, 3, 4, 2, 1}},
       // Two pieces and a node no bar reaches: each piece whole, in the order
       // of its lowest node, the whole sequence reversed.
-      {"two pieces and a loose node", Path({{4, 2}, {1, 3}}, 4), {2, 4, 3, 1}},
+      {"two pieces and a loose node", Path({{4, 2}, {1, 3}}, 5), {5, 4, 2, 3, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,7 +193,9 @@ TEST(Renumbering, AutoKeepsAWellNumberedModelAndRenumbersAShuffledOne) {
     if (c.choice == SolverChoice::Auto && *c.solver) {
       EXPECT_EQ(store.SolverNote.rfind("the file's numbering would take ", 0), 0u) << store.SolverNote;
     }
-    if (!*c.solver) EXPECT_EQ(store.SolverNote, "");
+    if (!*c.solver) {
+      EXPECT_EQ(store.SolverNote, "");
+    }
   }
 }
 
@@ -220,7 +222,9 @@ TEST(Renumbering, AModelTooLargeInEveryOrderStopsBeforeTheMatrix) {
     try {
       AssembleStiffness(store);
       EXPECT_TRUE(c.solver);
-      if (c.solver) EXPECT_EQ(SolverName(store), c.solver);
+      if (c.solver) {
+        EXPECT_EQ(SolverName(store), c.solver);
+      }
     } catch (const EModelError& e) {
       EXPECT_FALSE(c.solver) << e.Message();
       EXPECT_EQ(e.Message().rfind("The model is too large for this computer's memory: its stiffness matrix needs", 0),
