@@ -37,6 +37,12 @@
 // through the plain order, alone, which finds its first fault. A fault of the
 // matrix ends every vector that has not met one of its own before it, so the
 // first vector is then the one to report.
+//
+// The matrix may hold the nodes in an order of its own, chosen at assembly
+// (SolverNodes). The loads and the restraint codes are put into that order
+// on the way in, the displacements back into the file's on the way out, and
+// every fault names the file's equation and node. The bits are then those of
+// the plain elimination in the matrix's order.
 #include <algorithm>
 #include <atomic>
 #include <cfenv>
