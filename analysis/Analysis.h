@@ -5,8 +5,9 @@
 
 namespace lorvana {
 
-// Shapes GlobalStiffness to the envelope the bars give it, every entry 0,
-// and adds into it every bar's stiffness turned to global axes (with its
+// Chooses the matrix's order of the nodes (ChooseSolverOrder: the file's, or
+// renumbered), shapes GlobalStiffness to the envelope the bars give it in
+// that order, every entry 0, and adds into it every bar's stiffness turned to global axes (with its
 // modifiers and releases, when the model file has them), then the springs.
 void AssembleStiffness(ModelStore& store);
 
@@ -17,7 +18,7 @@ void AssembleStiffness(ModelStore& store);
 void RefillStiffness(ModelStore& store);
 
 // Fixes the degrees of freedom whose restraint code is 0, solves
-// GlobalStiffness · x = NodalLoads by Gaussian elimination in natural order
+// GlobalStiffness · x = NodalLoads by Gaussian elimination in the matrix's order
 // without pivoting, in place, and stores x in Displacements. A zero pivot
 // or an overflow ends the run with the floating-point error it causes; to
 // find it, the solver fills the matrix again (RefillStiffness), so it
@@ -25,7 +26,8 @@ void RefillStiffness(ModelStore& store);
 void SolveDisplacements(ModelStore& store);
 
 // Solves GlobalStiffness · x = q for several load vectors at once: `loads` is
-// cases × equations, row c the equation view of case c's loads. The entry of a
+// cases × equations, row c the equation view of case c's loads, in the
+// file's numbering, like `displacements`. The entry of a
 // fixed degree of freedom is taken as its prescribed displacement (the caller
 // writes 0 there, or a support's settlement). Imposes the supports from
 // NodalRestraints, factorises the matrix once, and stores in `displacements`

@@ -5,6 +5,7 @@
 #include "analysis/Analysis.h"
 #include "analysis/BarLoads.h"
 #include "analysis/BarMatrices.h"
+#include "analysis/Renumbering.h"
 #include "model/FloatFaults.h"
 
 namespace lorvana {
@@ -21,23 +22,6 @@ void Multiply(const BarMatrix& A, const BarMatrix& B, BarMatrix& P) {
       P[r][c] = sum;
     }
   }
-}
-
-// The first column of each equation's row that a bar can make nonzero:
-// that of the lowest-numbered node among the row's own node and the nodes
-// it shares a bar with. Indexed from 1, like the equations.
-std::vector<int64_t> RowStarts(const ModelStore& store) {
-  const int64_t n = EquationCount(store);
-  std::vector<int64_t> lowest(static_cast<std::size_t>(n / 3) + 1);
-  for (int64_t a = 1; a <= n / 3; ++a) lowest[a] = a;
-  for (int32_t b = 1; b <= store.BarCount; ++b) {
-    const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
-    lowest[i] = std::min<int64_t>(lowest[i], j);
-    lowest[j] = std::min<int64_t>(lowest[j], i);
-  }
-  std::vector<int64_t> first(static_cast<std::size_t>(n) + 1);
-  for (int64_t r = 1; r <= n; ++r) first[r] = 3 * lowest[(r + 2) / 3] - 2;
-  return first;
 }
 
 // Adds every bar's stiffness, turned to global axes, into the matrix, then
@@ -58,11 +42,11 @@ void AddStiffnesses(ModelStore& store) {
     Multiply(M, T, Ke);
 
     // Rows and columns 1–3 go to the start node's equations, 4–6 to the end
-    // node's.
+    // node's, in the matrix's order of the nodes.
     const int64_t i = store.BarStartNode[b];
     const int64_t j = store.BarEndNode[b];
     int64_t equation[7];
-    for (int r = 1; r <= 6; ++r) equation[r] = r <= 3 ? 3 * i - 3 + r : 3 * j - 6 + r;
+    for (int r = 1; r <= 6; ++r) equation[r] = SolverEquation(store, r <= 3 ? 3 * i - 3 + r : 3 * j - 6 + r);
     for (int r = 1; r <= 6; ++r) {
       for (int c = 1; c <= 6; ++c) {
         double& g = G.At(equation[r], equation[c]);
@@ -80,7 +64,9 @@ void AddStiffnesses(ModelStore& store) {
   const Matrix& springs = store.Extension.Springs;
   const int64_t n = EquationCount(store);
   for (int64_t e = 1; e <= n; ++e) {
-    if (springs[e] != 0) G.At(e, e) = G.At(e, e) + springs[e];
+    if (springs[e] == 0) continue;
+    const int64_t d = SolverEquation(store, e);
+    G.At(d, d) = G.At(d, d) + springs[e];
   }
   if (FloatFaultRaised()) RaiseFloatFault("a spring's stiffness added to a node's is beyond the range of doubles");
 }
@@ -90,10 +76,14 @@ void AddStiffnesses(ModelStore& store) {
 void AssembleStiffness(ModelStore& store) {
   const int64_t n = EquationCount(store);
   ProfileMatrix& G = store.GlobalStiffness;
-  const std::vector<int64_t> first = RowStarts(store);
   G.Shape(0, {});  // the old matrix's memory goes back before the new one is counted
-  RequireMemoryForStiffness(store, ProfileMatrix::BytesFor(n, first));
-  G.Shape(n, first);  // all zero
+  ChooseSolverOrder(store);
+  std::vector<int32_t> places;
+  if (store.SolverPlaces.Size() > 0) {
+    places.assign(static_cast<std::size_t>(store.NodeCount) + 1, 0);
+    for (int32_t m = 1; m <= store.NodeCount; ++m) places[m] = store.SolverPlaces[m];
+  }
+  G.Shape(n, RowStarts(store, places));  // all zero
   AddStiffnesses(store);
 }
 

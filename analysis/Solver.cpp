@@ -37,6 +37,12 @@
 // through the plain order, alone, which finds its first fault. A fault of the
 // matrix ends every vector that has not met one of its own before it, so the
 // first vector is then the one to report.
+//
+// The matrix may hold the nodes in an order of its own, chosen at assembly
+// (SolverNodes). The loads and the restraint codes are put into that order
+// on the way in, the displacements back into the file's on the way out, and
+// every fault names the file's equation and node. The bits are then those of
+// the plain elimination in the matrix's order.
 #include <algorithm>
 #include <atomic>
 #include <cfenv>
@@ -552,7 +558,7 @@ std::string CaseLabel(int64_t c, int64_t cases) {
     RaiseDivisionFault(fault.dividend, label + ZeroPivotDetail(store, fault.k + 1));
   }
   std::fesetexceptflag(&fault.flags, FE_ALL_EXCEPT);
-  RaiseFloatFault(label + EliminationDetail(fault.k + 1, fault.i + 1));
+  RaiseFloatFault(label + EliminationDetail(FileEquation(store, fault.k + 1), FileEquation(store, fault.i + 1)));
 }
 
 // One load vector q through the factorised matrix in the plain order: its
@@ -585,7 +591,7 @@ void SolveCaseInOrder(const System& s, const ModelStore& store, double* q, doubl
         const int64_t row = I * B + i;
         if (fault.At(pivotRow, row)) RaiseMatrixFault(store, fault, label);
         q[row] = q[row] - s.Row(I, K, i)[k] * q[pivotRow];
-        if (FloatFaultRaised()) RaiseFloatFault(label + EliminationDetail(pivotRow + 1, row + 1));
+        if (FloatFaultRaised()) RaiseFloatFault(label + EliminationDetail(FileEquation(store, pivotRow + 1), FileEquation(store, row + 1)));
       };
       for (int64_t i = k + 1; i < s.Rows(K); ++i) reduce(K, i);
       for (int64_t I : s.below[K]) {
@@ -598,7 +604,7 @@ void SolveCaseInOrder(const System& s, const ModelStore& store, double* q, doubl
   // The last pivot is the one the elimination never divides by.
   if (s.G(n, n) == 0) RaiseDivisionFault(q[n - 1], label + ZeroPivotDetail(store, n));
   const int64_t faulty = SubstituteBack(s, q, x);
-  if (faulty >= 0) RaiseFloatFault(label + DisplacementDetail(faulty + 1));
+  if (faulty >= 0) RaiseFloatFault(label + DisplacementDetail(FileEquation(store, faulty + 1)));
 }
 
 // ------------------------------------------------ many cases at once
@@ -835,7 +841,8 @@ void CheckShapes(const ModelStore& store, int64_t loadLength) {
 
 }  // namespace
 
-std::string ZeroPivotDetail(const ModelStore& store, int64_t e) {
+std::string ZeroPivotDetail(const ModelStore& store, int64_t equation) {
+  const int64_t e = FileEquation(store, equation);
   const int64_t node = (e + 2) / 3;
   bool reached = false;
   for (int32_t b = 1; b <= store.BarCount && !reached; ++b) {
@@ -857,7 +864,11 @@ std::string DisplacementDetail(int64_t r) {
          ") goes beyond the range of doubles: the structure is nearly a mechanism";
 }
 
-void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
+namespace {
+
+// SolveLoadCases with the loads, the restraint codes and the displacements
+// in the matrix's order of the equations.
+void SolveInMatrixOrder(ModelStore& store, const Matrix& code, Matrix& loads, Matrix& displacements) {
   const int64_t n = EquationCount(store);
   const int64_t cases = loads.Rows();
   if (n <= 0 || cases <= 0) {
@@ -895,7 +906,7 @@ void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
     SolveCaseInOrder(s, store, q.data(), x.data(), fault, CaseLabel(c, cases));
   };
 
-  ImposeSupports(s, store.NodalRestraints);
+  ImposeSupports(s, code);
   MatrixFault fault;
   MatrixSteps matrixSteps(s);
   const int64_t faulty = StepBlocks(s, shared, matrixSteps, 0, s.Blocks());
@@ -905,7 +916,7 @@ void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
     // held, so that the fault, not a want of memory, ends the run.
     std::feclearexcept(FE_ALL_EXCEPT);
     RefillStiffness(store);
-    ImposeSupports(s, store.NodalRestraints);
+    ImposeSupports(s, code);
     StepBlocks(s, shared, matrixSteps, 0, faulty);
     fault = EliminateInOrder(s, faulty);
   }
@@ -934,6 +945,38 @@ void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
   displacements = std::move(result);
 }
 
+// Puts the first n entries of each row of `m` from the file's order of the
+// equations into the matrix's (toMatrix), or back.
+void Reorder(const ModelStore& store, Matrix& m, int64_t n, bool toMatrix) {
+  std::vector<double> row(static_cast<std::size_t>(n) + 1);
+  for (int64_t c = 1; c <= m.Rows(); ++c) {
+    double* entries = m.Row(c);
+    for (int64_t e = 1; e <= n; ++e) {
+      const int64_t d = SolverEquation(store, e);
+      if (toMatrix) row[d] = entries[e]; else row[e] = entries[d];
+    }
+    std::copy_n(row.begin() + 1, n, entries + 1);
+  }
+}
+
+}  // namespace
+
+void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
+  const int64_t n = EquationCount(store);
+  if (store.SolverNodes.Size() == 0 || n <= 0 || loads.Rows() <= 0) {
+    SolveInMatrixOrder(store, store.NodalRestraints, loads, displacements);
+    return;
+  }
+  CheckShapes(store, loads.Cols());
+  Matrix code;
+  code.Resize(1, n);
+  for (int64_t e = 1; e <= n; ++e) code[SolverEquation(store, e)] = store.NodalRestraints[e];
+  Reorder(store, loads, n, true);
+  SolveInMatrixOrder(store, code, loads, displacements);
+  Reorder(store, loads, n, false);
+  Reorder(store, displacements, n, false);
+}
+
 void SolveDisplacements(ModelStore& store) {
   const int64_t n = EquationCount(store);
   if (n <= 0) return;
@@ -956,14 +999,21 @@ void SolveDisplacementsInOrder(ModelStore& store) {
   FloatEnvironment environment;
   System s(store);
   std::vector<double> q(static_cast<std::size_t>(s.Blocks() * B)), x(q.size());
-  for (int64_t e = 1; e <= n; ++e) q[e - 1] = IsFixed(store.NodalRestraints[e]) ? 0.0 : store.NodalLoads[e];
-  ImposeSupports(s, store.NodalRestraints);
+  Matrix code;
+  code.Resize(1, n);
+  for (int64_t e = 1; e <= n; ++e) {
+    const int64_t d = SolverEquation(store, e);
+    code[d] = store.NodalRestraints[e];
+    q[d - 1] = IsFixed(store.NodalRestraints[e]) ? 0.0 : store.NodalLoads[e];
+  }
+  ImposeSupports(s, code);
   const MatrixFault fault = EliminateInOrder(s, 0);
   SolveCaseInOrder(s, store, q.data(), x.data(), fault, "");
   store.Displacements.Resize(n);
   for (int64_t e = 1; e <= n; ++e) {
-    store.NodalLoads[e] = q[e - 1];
-    store.Displacements[e] = x[e - 1];
+    const int64_t d = SolverEquation(store, e);
+    store.NodalLoads[e] = q[d - 1];
+    store.Displacements[e] = x[d - 1];
   }
 }
 

@@ -9,7 +9,9 @@
 
 namespace lorvana {
 
-// Equations are numbered from 1 here, as in the store.
+// Equations are numbered from 1 here, as in the store. ZeroPivotDetail takes
+// the equation in the matrix's order and names it in the file's; the others
+// take the file's equations.
 std::string ZeroPivotDetail(const ModelStore& store, int64_t equation);
 std::string EliminationDetail(int64_t pivotEquation, int64_t equation);
 std::string DisplacementDetail(int64_t equation);

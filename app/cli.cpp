@@ -1,6 +1,7 @@
 // lorvana-cli: the analysis run from a terminal or a script.
 //   lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR] [--svg FILE [--case N | --combination N]] [--summary]
 //               [--svg-envelope FILE] [--svg-deflection FILE] [--stations all | --stations extremes]
+//               [--solver exact|renumbered|auto]
 //   lorvana-cli mesh SLAB MODEL
 // Silent on success unless asked for a summary, or warned by the reader of a
 // file cut short or with lone carriage returns ("lorvana-cli: warning: ..."
@@ -28,6 +29,7 @@ const char* const Usage =
     "                   [--svg FILE [--case N | --combination N]] [--summary]\n"
     "                   [--svg-envelope FILE] [--svg-deflection FILE]\n"
     "                   [--stations all | --stations extremes]\n"
+    "                   [--solver exact|renumbered|auto]\n"
     "       lorvana-cli mesh SLAB MODEL\n"
     "Reads the grillage model in the file INPUT, analyses it and writes the\n"
     "report of nodal displacements and bar end forces to the file OUTPUT\n"
@@ -60,6 +62,9 @@ const char* const Usage =
     "  --stations extremes  the extremes alone, however few bars\n"
     "A failed analysis writes none of these. Files are created or replaced.\n"
     "\n"
+    "  --solver S  exact, renumbered or auto (the default): auto keeps the file's\n"
+    "              numbering unless renumbering the nodes makes the stiffness\n"
+    "              matrix less than half as large, or the file's does not fit\n"
     "  --help     show this text and exit; -h does the same\n"
     "  --version  show the version and exit\n"
     "  --         treat what follows as file names, even if it starts with -\n"
@@ -127,6 +132,8 @@ void WriteExtras(lorvana::ModelStore& store, const std::string& modelName, const
 int main(int argc, char** argv) {
   std::vector<std::string> names;
   Extras extras;
+  lorvana::SolverChoice solver = lorvana::SolverChoice::Auto;
+  bool solverGiven = false;
   bool optionsEnded = false;
   for (int a = 1; a < argc; ++a) {
     std::string arg = argv[a];
@@ -160,6 +167,13 @@ int main(int argc, char** argv) {
       if (!extras.stations.empty()) return WrongUsage("--stations is given twice");
       extras.stations = value;
       ++a;
+    } else if (!optionsEnded && arg == "--solver") {
+      const std::string value = a + 1 < argc ? argv[++a] : "";
+      if (solverGiven) return WrongUsage("--solver is given twice");
+      solverGiven = true;
+      if (value == "exact") solver = lorvana::SolverChoice::Exact;
+      else if (value == "renumbered") solver = lorvana::SolverChoice::Renumbered;
+      else if (value != "auto") return WrongUsage("--solver needs exact, renumbered or auto after it");
     } else if (!optionsEnded && arg == "--summary") {
       extras.summary = true;
     } else if (!optionsEnded && arg == "--") {
@@ -193,12 +207,20 @@ int main(int argc, char** argv) {
   // The stiffness matrix of a large model is big: the store lives on the heap.
   auto store = std::make_unique<lorvana::ModelStore>();
   store->Outputs = {!extras.json.empty(), !extras.csv.empty(), !extras.svg.empty(), extras.summary};
+  store->Solver = solver;
+  // When auto leaves the exact solver, it says so once, before anything else.
+  auto note = [&] {
+    if (solver != lorvana::SolverChoice::Auto || lorvana::SolverName(*store).empty()) return;
+    std::fprintf(stderr, "%s: note: solver %s: %s\n", Program, lorvana::SolverName(*store).c_str(),
+                 store->SolverNote.c_str());
+  };
   int status = 0;
   try {
     const lorvana::StationLines lines = extras.stations == "all"        ? lorvana::StationLines::Every
                                         : extras.stations == "extremes" ? lorvana::StationLines::ExtremesOnly
                                                                         : lorvana::StationLines::BySize;
     lorvana::RunAnalysis(*store, names[0], names[1], lines);
+    note();
     if (!lorvana::Exists(*store, extras.choice)) {
       const lorvana::ModelExtension& x = store->Extension;
       const bool isCase = extras.choice.kind == lorvana::ResultChoice::Kind::Case;
@@ -211,6 +233,7 @@ int main(int argc, char** argv) {
     if (extras.Any()) WriteExtras(*store, names[0], extras);
   } catch (...) {
     const lorvana::Exception e = lorvana::CurrentFailure();
+    note();
     status = Failure(e.Message(), e.Detail());
   }
   Warnings(store->ReadNotes);

@@ -53,6 +53,7 @@ test::Model Grid(const benchmark::State& state) {
 
 void Solve(benchmark::State& state, void (*solve)(ModelStore&)) {
   ModelStore store = test::Loaded(Grid(state));
+  store.Solver = SolverChoice::Exact;  // the file's numbering, shuffled or not
   const Matrix loads = store.NodalLoads;
   for (auto _ : state) {
     state.PauseTiming();

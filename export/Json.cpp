@@ -100,6 +100,13 @@ std::string JsonText(const ModelStore& store, const std::string& modelName) {
   JsonWriter json;
   json.BeginObject();
   json.Key("program").Value(std::string_view("lorvana-cli " LORVANA_VERSION));
+  // Named only when not the exact solver, whose bits every earlier document has.
+  if (!SolverName(store).empty()) {
+    json.Key("solver").BeginObject();
+    json.Key("name").Value(std::string_view(SolverName(store)));
+    json.Key("why").Value(std::string_view(store.SolverNote));
+    json.EndObject();
+  }
 
   json.Key("model").BeginObject();
   json.Key("file").Value(std::string_view(Utf8Text(modelName)));

@@ -37,6 +37,7 @@ std::string SummaryText(const ModelStore& store, const std::string& modelName) {
   text += modelName + ": " + Counted(store.PropertyCount, "property", "properties") + ", " +
           Counted(store.NodeCount, "node", "nodes") + " (" + std::to_string(supported) + " supported), " +
           Counted(store.BarCount, "bar", "bars") + "\n";
+  if (!SolverName(store).empty()) text += "solver " + SolverName(store) + ": " + store.SolverNote + "\n";
   const ModelExtension& x = store.Extension;
   if (!x.Present) return text + ResultLines(store, RunResults(store), "");
 

@@ -143,6 +143,22 @@ void RequireMemoryForStiffness(const ModelStore& store, double bytes) {
            room, detail);
 }
 
+bool StiffnessFits(const ModelStore& store, double bytes) {
+  return bytes + OutputBytes(store.Outputs, store.NodeCount, store.BarCount) <= UsableBytes(MeasureMemoryRoom());
+}
+
+void RefuseStiffness(const ModelStore& store, double bytes, double renumbered) {
+  const double files = OutputBytes(store.Outputs, store.NodeCount, store.BarCount);
+  const double least = std::min(bytes, renumbered);
+  std::string detail = std::to_string(EquationCount(store)) + " equations; in the file's numbering the matrix takes " +
+                       Size(bytes) + ", with the nodes renumbered " + Size(renumbered);
+  if (files > 0) detail += "; the files asked for beside the report take " + Size(files);
+  TooLarge(files > 0 ? "its stiffness matrix and the files asked for need" : "its stiffness matrix needs", least + files,
+           MeasureMemoryRoom(), detail);
+}
+
+std::string MemorySize(double bytes) { return Size(bytes); }
+
 void RequireMemoryForCases(const ModelStore& store, int64_t cases, int64_t combinations, int64_t barLoads) {
   const double nodes = std::max(store.NodeCount, 0), bars = std::max(store.BarCount, 0);
   // A case holds its loads and settlements, a row of the solver's loads and

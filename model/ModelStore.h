@@ -77,6 +77,15 @@ struct LoadCaseResults {
   Table<BarResultsAlong> AlongBars;  // per bar: its stations and their extremes
 };
 
+// Which order the solver eliminates the equations in. Exact: the file's own
+// numbering, with the bits of the plain elimination. Renumbered: the same
+// elimination after a reverse Cuthill–McKee numbering of the nodes, which
+// keeps the profile small whatever the file's numbering; its results agree
+// with the exact solver's to rounding, not to the bit. Auto keeps the file's
+// numbering unless it costs more than twice the renumbered profile or does
+// not fit in memory.
+enum class SolverChoice { Auto, Exact, Renumbered };
+
 struct ModelStore {
   int32_t PropertyCount = 0;
   int32_t NodeCount = 0;
@@ -101,6 +110,16 @@ struct ModelStore {
 
   // Set by the front end before the run.
   OutputPlan Outputs;
+  SolverChoice Solver = SolverChoice::Auto;
+
+  // The node order the stiffness matrix is kept in, chosen at assembly: the
+  // node at place p of the matrix is file node SolverNodes[p], and file node
+  // m sits at place SolverPlaces[m]. Both empty in the file's own numbering.
+  // Every other table stays in the file's numbering.
+  Table<int32_t> SolverNodes, SolverPlaces;
+  // Why the run left the exact solver ("the file's numbering would take
+  // 7.1 GB, renumbered 21 MB", "asked for"); empty when it did not.
+  std::string SolverNote;
 
   // What the reader found worth a warning in a file it read all the same,
   // one line each: a file cut short before its bars, lines that end in a
@@ -129,6 +148,22 @@ inline bool IsFixed(double code) { return code == 0.0; }
 // nodes.
 inline int64_t EquationCount(const ModelStore& store) { return 3 * int64_t{std::max(store.NodeCount, 0)}; }
 
+// The solver the last assembly chose, when not the exact one: "renumbered";
+// empty for the exact solver, which the reports and exports do not name.
+inline std::string SolverName(const ModelStore& store) {
+  return store.SolverNodes.Size() > 0 ? "renumbered" : "";
+}
+
+// The equation of the stiffness matrix that holds file equation e, and back.
+inline int64_t SolverEquation(const ModelStore& store, int64_t e) {
+  if (store.SolverPlaces.Size() == 0) return e;
+  return 3 * int64_t{store.SolverPlaces[(e + 2) / 3]} - 2 + (e - 1) % 3;
+}
+inline int64_t FileEquation(const ModelStore& store, int64_t e) {
+  if (store.SolverNodes.Size() == 0) return e;
+  return 3 * int64_t{store.SolverNodes[(e + 2) / 3]} - 2 + (e - 1) % 3;
+}
+
 // The memory the files of `outputs` take while they are made, for a model of
 // these counts.
 double OutputBytes(const OutputPlan& outputs, int64_t nodeCount, int64_t barCount);
@@ -143,6 +178,14 @@ double OutputBytes(const OutputPlan& outputs, int64_t nodeCount, int64_t barCoun
 // report will take.
 void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount, const OutputPlan& outputs);
 void RequireMemoryForStiffness(const ModelStore& store, double bytes);
+// Whether a stiffness matrix of `bytes` fits, as RequireMemoryForStiffness
+// would judge it.
+bool StiffnessFits(const ModelStore& store, double bytes);
+// Refuses a model whose stiffness matrix fits in neither order: `bytes` in
+// the file's numbering, `renumbered` in the solver's own.
+[[noreturn]] void RefuseStiffness(const ModelStore& store, double bytes, double renumbered);
+// "7.1 GB", "21 MB": a size as the memory messages give it.
+std::string MemorySize(double bytes);
 // The same for the solution of `cases` load cases of `equations` each:
 // their displacements and the solver's working copies, `bytes` in all.
 void RequireMemoryForLoadCases(int64_t equations, int64_t cases, double bytes);

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -359,7 +360,7 @@ TEST(Cli, UsageHelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(FirstLine(help.out), "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR]");
   for (const char* option : {"--json FILE ", "--csv DIR ", "--svg FILE ", "--summary ", "--help ", "--version ", "--case N ",
-                             "--combination N "}) {
+                             "--combination N ", "--solver S "}) {
     EXPECT_NE(help.out.find(std::string("\n  ") + option), std::string::npos) << option;
   }
   Outcome version = RunCli(folder, "--version");
@@ -625,6 +626,56 @@ TEST(Cli, FailedRunsWriteNoneOfTheExtras) {
     EXPECT_EQ(FirstLine(o.err), c.firstLine);
     EXPECT_EQ(test::Exists(folder.PathOf("report.txt")), c.report);
     for (const char* extra : {"results.json", "tables", "plan.svg"}) EXPECT_FALSE(test::Exists(folder.PathOf(extra)));
+  }
+}
+
+TEST(Cli, SolverOptionAndAutosNote) {
+  TempFolder folder;
+  folder.Write("shuffled.txt", test::ModelText(test::FloorGrid(20, 16, 4)));
+  folder.Write("rows.txt", test::ModelText(test::FloorGrid(20, 16)));
+
+  // Auto leaves the file's numbering of a shuffled grid, and says so once.
+  Outcome chosen = RunCli(folder, "shuffled.txt auto.txt --json auto.json");
+  EXPECT_EQ(chosen.status, 0);
+  EXPECT_EQ(chosen.err.rfind("lorvana-cli: note: solver renumbered: the file's numbering would take ", 0), 0u)
+      << chosen.err;
+  EXPECT_EQ(std::count(chosen.err.begin(), chosen.err.end(), '\n'), 1) << chosen.err;
+  const nlohmann::json document = nlohmann::json::parse(test::ReadBytes(folder.PathOf("auto.json")));
+  EXPECT_EQ(document["solver"]["name"], "renumbered");
+  EXPECT_EQ("lorvana-cli: note: solver renumbered: " + document["solver"]["why"].get<std::string>() + "\n", chosen.err);
+
+  // Asked for by name: no note; the JSON and the summary still tell.
+  Outcome asked = RunCli(folder, "--solver renumbered rows.txt renumbered.txt --summary --json renumbered.json");
+  EXPECT_EQ(asked.status, 0);
+  EXPECT_EQ(asked.err, "");
+  EXPECT_NE(asked.out.find("\nsolver renumbered: asked for\n"), std::string::npos) << asked.out;
+  EXPECT_EQ(nlohmann::json::parse(test::ReadBytes(folder.PathOf("renumbered.json")))["solver"]["why"], "asked for");
+
+  // The exact solver, asked for or kept by auto, is named nowhere.
+  for (const char* run : {"--solver exact shuffled.txt exact.txt --json exact.json --summary",
+                          "rows.txt rows-auto.txt --json exact.json --summary"}) {
+    Outcome exact = RunCli(folder, run);
+    EXPECT_EQ(exact.status, 0) << run;
+    EXPECT_EQ(exact.err, "") << run;
+    EXPECT_EQ(exact.out.find("solver"), std::string::npos) << run;
+    EXPECT_FALSE(nlohmann::json::parse(test::ReadBytes(folder.PathOf("exact.json"))).contains("solver")) << run;
+  }
+  // The renumbered elimination rounds differently: in the printed digits
+  // of these reports only the sign of a value that prints as zero (a
+  // torsion of 1e-15 either way) tells them apart.
+  auto signless = [&](const char* name) {
+    static const std::regex negativeZero("-(0\\.0+)(?![0-9])");
+    return std::regex_replace(test::ReadBytes(folder.PathOf(name)), negativeZero, " $1");
+  };
+  EXPECT_EQ(signless("auto.txt"), signless("exact.txt"));
+  EXPECT_EQ(signless("renumbered.txt"), signless("rows-auto.txt"));
+
+  for (const char* wrong : {"--solver fast rows.txt r.txt", "rows.txt r.txt --solver", "rows.txt r.txt --solver ''",
+                            "--solver exact --solver auto rows.txt r.txt"}) {
+    Outcome o = RunCli(folder, wrong);
+    EXPECT_EQ(o.status, 2) << wrong;
+    EXPECT_EQ(FirstLine(o.err).rfind("lorvana-cli: --solver ", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find("Usage: lorvana-cli INPUT OUTPUT"), std::string::npos) << wrong;
   }
 }
 

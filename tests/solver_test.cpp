@@ -36,6 +36,7 @@ Outcome Run(const Model& model, void (*solve)(ModelStore&), const test::TempFold
   Outcome outcome;
   outcome.store = test::Loaded(model);
   ModelStore& store = outcome.store;
+  store.Solver = SolverChoice::Exact;  // held against the plain solver in the file's numbering
   try {
     AssembleStiffness(store);
     solve(store);
@@ -154,6 +155,7 @@ TEST(SolveLoadCases, EachCaseGetsThePlainBitsOfItsOwnLoadVector) {
     for (int trial = 0; trial < size.models; ++trial) {
       const Model model = test::RandomGrillage(random, size.maxPanels);
       ModelStore assembled = test::Loaded(model);
+      assembled.Solver = SolverChoice::Exact;
       try {
         AssembleStiffness(assembled);
       } catch (const Exception&) {

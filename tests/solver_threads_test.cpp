@@ -135,6 +135,7 @@ struct Solved {
 
 Solved Solve(const Model& model, void (*solve)(ModelStore&)) {
   ModelStore store = test::Loaded(model);
+  store.Solver = SolverChoice::Exact;  // held against the plain solver in the file's numbering
   Solved solved;
   try {
     AssembleStiffness(store);
@@ -203,6 +204,7 @@ Matrix ManyCases(const ModelStore& store, int64_t cases) {
 
 TEST(SolverThreads, LoadCasesGiveTheSameBitsOnAnyThreadsAndWhenThreadsFail) {
   ModelStore assembled = test::Loaded(Wide("solved"));
+  assembled.Solver = SolverChoice::Exact;
   AssembleStiffness(assembled);
   const int64_t n = EquationCount(assembled);
   const Matrix loads = ManyCases(assembled, 70);  // more than one group of cases for any count of threads

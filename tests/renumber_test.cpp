@@ -1,0 +1,243 @@
+// The renumbered solver: its node order, the profile it saves, results equal
+// to the exact solver's to rounding and in the file's numbering, the same
+// bits on any number of threads, and auto's choice between the two.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "analysis/Analysis.h"
+#include "analysis/Renumbering.h"
+#include "model/Errors.h"
+#include "model/ReadModel.h"
+#include "tests/TestFiles.h"
+#include "tests/models/Models.h"
+
+namespace lorvana {
+namespace {
+
+using test::Model;
+
+Model Path(const std::vector<std::pair<int32_t, int32_t>>& bars, int32_t nodes) {
+  Model model;
+  model.sections = {{2.5e7, 0.0125, 1.04e7, 0.0080}};
+  for (int32_t k = 0; k < nodes; ++k) model.nodes.push_back({3.0 * k, 0, test::NoLoad, test::Free});
+  for (auto [i, j] : bars) model.bars.push_back({i, j, 1});
+  return model;
+}
+
+TEST(Renumbering, ReverseCuthillMcKeeOnSmallGraphs) {
+  const struct {
+    const char* name;
+    Model model;
+    std::vector<int32_t> nodes;  // place 1, 2, … holds these file nodes
+  } cases[] = {
+      // The path 1–5–2–4–3: from node 1, an end, along the path, reversed.
+      {"a path numbered badly", Path({{1, 5}, {5, 2}, {2, 4}, {4, 3}}, 5), {3, 4, 2, 5, 1}},
+      // A 3 × 3 grid row by row: the levels from the corner are its
+      // diagonals, neighbours of equal degree in the order of their numbers.
+      {"a 3 × 3 grid",
+       Path({{1, 2}, {2, 3}, {4, 5}, {5, 6}, {7, 8}, {8, 9}, {1, 4}, {4, 7}, {2, 5}, {5, 8}, {3, 6}, {6, 9}}, 9),
+       {9, 8, 6, 7, 5, 3, 4, 2, 1}},
+      // Two pieces and a node no bar reaches: each piece whole, in the order
+      // of its lowest node, the whole sequence reversed.
+      {"two pieces and a loose node", Path({{4, 2}, {1, 3}}, 5), {5, 4, 2, 3, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<int32_t> nodes = ReverseCuthillMcKee(test::Loaded(c.model));
+    EXPECT_EQ(std::vector<int32_t>(nodes.begin() + 1, nodes.end()), c.nodes);
+  }
+}
+
+TEST(Renumbering, AShuffledGridTakesTheProfileOfOneNumberedRowByRow) {
+  const ModelStore rows = test::Loaded(test::FloorGrid(44, 44));
+  const ModelStore shuffled = test::Loaded(test::FloorGrid(44, 44, 11));
+  const double rowByRow = StiffnessBytes(rows, {});
+  const double scattered = StiffnessBytes(shuffled, {});
+  const double renumbered = StiffnessBytes(shuffled, ReverseCuthillMcKee(shuffled));
+  EXPECT_LT(renumbered * 10, scattered);
+  EXPECT_LE(renumbered, 1.1 * rowByRow);
+  // The same order on every call: it depends on the model alone.
+  EXPECT_EQ(ReverseCuthillMcKee(shuffled), ReverseCuthillMcKee(shuffled));
+}
+
+struct Solved {
+  std::string fault, detail, solver;
+  ModelStore store;
+};
+
+// The run's stages on `model` with `extension` after block 7, with the
+// solver given.
+Solved Analyse(const Model& model, const std::string& extension, SolverChoice choice) {
+  test::TempFolder folder;
+  Solved solved;
+  ModelStore& store = solved.store;
+  store.Solver = choice;
+  try {
+    ReadModel(store, folder.Write("model.txt", test::ModelText(model) + extension));
+    store.AppliedLoads = store.NodalLoads;
+    AssembleStiffness(store);
+    solved.solver = SolverName(store);
+    if (store.Extension.Present) {
+      AnalyseLoadCases(store);
+    } else {
+      SolveDisplacements(store);
+      ComputeEndForces(store);
+      ComputeReactions(store);
+    }
+  } catch (const Exception& e) {
+    solved.fault = std::string(typeid(e).name()) + ": " + e.Message();
+    solved.detail = e.Detail();
+  }
+  return solved;
+}
+
+template <typename Values>
+void ExpectClose(const Values& a, const Values& b, int64_t count, const char* what) {
+  double largest = 0;
+  for (int64_t k = 1; k <= count; ++k) largest = std::max(largest, std::fabs(a[k]));
+  ASSERT_GT(largest, 0) << what;
+  for (int64_t k = 1; k <= count; ++k) EXPECT_NEAR(a[k], b[k], 1e-11 * largest) << what << " " << k;
+}
+
+const char* const Cases =
+    "*LORVANA 1\nSPRING ALL RX 5\nCASE 2 \"bars\"\nBAR 5,17 UNIFORM -2.5\nNODE 30 3 0 12\n"
+    "COMBO 1 \"both\" 1.35*1 + 1.5*2\n";
+
+TEST(Renumbering, ResultsEqualTheExactSolversToRoundingInTheFilesNumbering) {
+  for (const char* extension : {"", Cases}) {
+    SCOPED_TRACE(*extension ? "load cases" : "nodal loads");
+    const Model model = test::FloorGrid(16, 11, 5);
+    const Solved exact = Analyse(model, extension, SolverChoice::Exact);
+    const Solved renumbered = Analyse(model, extension, SolverChoice::Renumbered);
+    ASSERT_EQ(exact.fault, "") << exact.detail;
+    ASSERT_EQ(renumbered.fault, "") << renumbered.detail;
+    EXPECT_EQ(exact.solver, "");
+    EXPECT_EQ(renumbered.solver, "renumbered");
+    const ModelStore &a = exact.store, &b = renumbered.store;
+    const int64_t n = EquationCount(a);
+    ExpectClose(a.Displacements, b.Displacements, n, "displacement");
+    ExpectClose(a.EndForces, b.EndForces, 6 * int64_t{a.BarCount}, "end force");
+    ExpectClose(a.Reactions, b.Reactions, n, "reaction");
+    for (int64_t c = 1; c <= a.CaseResults.Size(); ++c) {
+      ExpectClose(a.CaseResults[c].Displacements, b.CaseResults[c].Displacements, n, "case displacement");
+    }
+    for (int64_t c = 1; c <= a.CombinationResults.Size(); ++c) {
+      ExpectClose(a.CombinationResults[c].EndForces, b.CombinationResults[c].EndForces, 6 * int64_t{a.BarCount},
+                  "combination end force");
+    }
+  }
+}
+
+TEST(Renumbering, TheSameBitsOnAnyNumberOfThreadsAndEveryRun) {
+  const Model model = test::FloorGrid(30, 24, 9);
+  const char* const old = std::getenv("LORVANA_THREADS");
+  const std::string saved = old ? old : "";
+  std::vector<Solved> runs;
+  for (const char* threads : {"1", "2", "3", "1", "4"}) {
+    setenv("LORVANA_THREADS", threads, 1);
+    runs.push_back(Analyse(model, Cases, SolverChoice::Renumbered));
+    ASSERT_EQ(runs.back().fault, "") << threads;
+  }
+  if (old) setenv("LORVANA_THREADS", saved.c_str(), 1);
+  else unsetenv("LORVANA_THREADS");
+  for (const Solved& run : runs) {
+    for (int64_t c = 1; c <= 2; ++c) {
+      const Table<double>& a = runs[0].store.CaseResults[c].Displacements;
+      const Table<double>& b = run.store.CaseResults[c].Displacements;
+      ASSERT_EQ(a.Size(), b.Size());
+      EXPECT_EQ(std::memcmp(&a[1], &b[1], a.Size() * sizeof(double)), 0);
+    }
+  }
+}
+
+TEST(Renumbering, ALooseNodeIsNamedInTheFilesNumbering) {
+  Model model = test::FloorGrid(9, 7, 3);
+  model.nodes.insert(model.nodes.begin() + 40, {100, 100, {0, 0, -1}, test::Free});
+  for (test::BarSpec& bar : model.bars) {
+    bar.i += bar.i > 40;
+    bar.j += bar.j > 40;
+  }
+  const Solved exact = Analyse(model, "", SolverChoice::Exact);
+  const Solved renumbered = Analyse(model, "", SolverChoice::Renumbered);
+  EXPECT_NE(renumbered.detail.find("node 41, rotation about X, has no stiffness: no bar stiffens it"),
+            std::string::npos)
+      << renumbered.detail;
+  EXPECT_EQ(renumbered.fault, exact.fault);
+  EXPECT_EQ(renumbered.detail, exact.detail);
+}
+
+TEST(Renumbering, AutoKeepsAWellNumberedModelAndRenumbersAShuffledOne) {
+  const struct {
+    const char* name;
+    Model model;
+    SolverChoice choice;
+    const char* solver;
+  } cases[] = {
+      {"row by row", test::FloorGrid(20, 16), SolverChoice::Auto, ""},
+      {"shuffled", test::FloorGrid(20, 16, 4), SolverChoice::Auto, "renumbered"},
+      {"shuffled, exact asked for", test::FloorGrid(20, 16, 4), SolverChoice::Exact, ""},
+      {"row by row, renumbered asked for", test::FloorGrid(20, 16), SolverChoice::Renumbered, "renumbered"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelStore store = test::Loaded(c.model);
+    store.Solver = c.choice;
+    AssembleStiffness(store);
+    EXPECT_EQ(SolverName(store), c.solver);
+    if (c.choice == SolverChoice::Auto && *c.solver) {
+      EXPECT_EQ(store.SolverNote.rfind("the file's numbering would take ", 0), 0u) << store.SolverNote;
+    }
+    if (!*c.solver) {
+      EXPECT_EQ(store.SolverNote, "");
+    }
+  }
+}
+
+TEST(Renumbering, AModelTooLargeInEveryOrderStopsBeforeTheMatrix) {
+  const ModelStore shuffled = test::Loaded(test::FloorGrid(30, 30, 6));
+  const double file = StiffnessBytes(shuffled, {});
+  const double renumbered = StiffnessBytes(shuffled, ReverseCuthillMcKee(shuffled));
+  ASSERT_LT(renumbered * 3, file);
+  const struct {
+    const char* name;
+    double limit;
+    SolverChoice choice;
+    const char* solver;  // null: refused
+  } cases[] = {
+      {"room for the renumbered matrix alone", (file + renumbered) / 2, SolverChoice::Auto, "renumbered"},
+      {"the same room, exact asked for", (file + renumbered) / 2, SolverChoice::Exact, nullptr},
+      {"room for neither", renumbered / 2, SolverChoice::Auto, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelStore store = shuffled;
+    store.Solver = c.choice;
+    LimitModelMemory(c.limit);
+    try {
+      AssembleStiffness(store);
+      EXPECT_TRUE(c.solver);
+      if (c.solver) {
+        EXPECT_EQ(SolverName(store), c.solver);
+      }
+    } catch (const EModelError& e) {
+      EXPECT_FALSE(c.solver) << e.Message();
+      EXPECT_EQ(e.Message().rfind("The model is too large for this computer's memory: its stiffness matrix needs", 0),
+                0u)
+          << e.Message();
+      if (c.choice == SolverChoice::Auto) {
+        EXPECT_NE(e.Detail().find("in the file's numbering the matrix takes"), std::string::npos) << e.Detail();
+        EXPECT_NE(e.Detail().find(", with the nodes renumbered "), std::string::npos) << e.Detail();
+      }
+    }
+    LimitModelMemory(0);
+  }
+}
+
+}  // namespace
+}  // namespace lorvana
