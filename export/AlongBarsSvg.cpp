@@ -23,22 +23,6 @@ constexpr double PanelWidth = 300;
 constexpr double PanelHeight = 420;
 constexpr const char* FontFamily = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
-std::string Xml(const std::string& raw) {
-  std::string out;
-  for (char c : Utf8Text(raw)) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) out += "\xEF\xBF\xBD";
-        else out += c;
-    }
-  }
-  return out;
-}
-
 std::string Point(double x, double y) { return Pixels(x) + "," + Pixels(y) + " "; }
 
 // Labels that do not overlap, filed in square cells for the search.
@@ -61,7 +45,7 @@ class Labels {
       for (int64_t j = Cell(box.y0); j <= Cell(box.y1); ++j) cells_[Key(i, j)].push_back(box);
     }
     svg += "<text x=\"" + Pixels(x) + "\" y=\"" + Pixels(y) + "\" dy=\"0.35em\" font-size=\"" + Pixels(size) +
-           "\" fill=\"" + colour + "\">" + Xml(text) + "</text>\n";
+           "\" fill=\"" + colour + "\">" + XmlText(text) + "</text>\n";
   }
   std::string svg;
 
@@ -118,7 +102,7 @@ void AlongBar(const ModelStore& store, int32_t b, double x, double& px, double& 
 std::string Document(double width, double height, const std::string& title, const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Pixels(width) +
          "\" height=\"" + Pixels(height) + "\" viewBox=\"0 0 " + Pixels(width) + " " + Pixels(height) +
-         "\" font-family=\"" + FontFamily + "\">\n<title>" + Xml(title) +
+         "\" font-family=\"" + FontFamily + "\">\n<title>" + XmlText(title) +
          "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n" + body + "</svg>\n";
 }
 
@@ -129,7 +113,7 @@ struct Panel {
   std::string svg;
   void Say(const std::string& text, double size = 13, const char* weight = "normal") {
     svg += "<text x=\"" + Pixels(x) + "\" y=\"" + Pixels(row) + "\" font-size=\"" + Pixels(size) + "\" font-weight=\"" +
-           weight + "\">" + Xml(text) + "</text>\n";
+           weight + "\">" + XmlText(text) + "</text>\n";
     row += size * 1.45;
   }
 };

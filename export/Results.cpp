@@ -252,4 +252,21 @@ void MakeFolder(const std::string& name) {
   RaiseIoError(err, name);
 }
 
+std::string XmlText(const std::string& raw) {
+  std::string out;
+  for (char c : Utf8Text(raw)) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) out += "\xEF\xBF\xBD";
+        else out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace lorvana

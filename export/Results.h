@@ -117,4 +117,9 @@ std::string ModelText(const std::string& text);
 // sequence becomes U+FFFD. File names are bytes, not necessarily UTF-8.
 std::string Utf8Text(const std::string& text);
 
+// Text for XML character data and attributes: valid UTF-8, the five special
+// characters escaped, and control characters, which XML 1.0 forbids, shown
+// as U+FFFD.
+std::string XmlText(const std::string& raw);
+
 }  // namespace lorvana

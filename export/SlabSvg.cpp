@@ -34,20 +34,6 @@ std::string BandColour(double t) {
   return text;
 }
 
-std::string Escaped(const std::string& raw) {
-  std::string out;
-  for (char c : Utf8Text(raw)) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 struct Frame {
   double x0, y0, scale, minX, maxY;  // panel origin in pixels, pixels per length, the slab's corner
   double X(double x) const { return x0 + Margin + (x - minX) * scale; }
@@ -79,7 +65,7 @@ class SlabDrawing {
     for (int32_t n = 1; n <= v.Size(); ++n) {
       if (!beams[static_cast<std::size_t>(n)]) largest = std::max(largest, std::fabs(v[n]));
     }
-    svg += "<text x=\"" + Pixels(f.x0 + Margin) + "\" y=\"" + Pixels(f.y0 + 24) + "\" class=\"title\">" + Escaped(title) +
+    svg += "<text x=\"" + Pixels(f.x0 + Margin) + "\" y=\"" + Pixels(f.y0 + 24) + "\" class=\"title\">" + XmlText(title) +
            "</text>\n";
     const double step = 1.0 / Subdivisions;
     svg += "<g shape-rendering=\"crispEdges\">\n";
@@ -210,7 +196,7 @@ std::string SlabSvgText(const ModelStore& store, const std::string& modelName) {
          ".free{stroke:#000;stroke-width:1;stroke-dasharray:4 3}.beam{stroke:#555;stroke-width:4;stroke-dasharray:8 4}"
          ".column{fill:#000}</style>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-  svg += "<text x=\"" + Pixels(Margin) + "\" y=\"22\" class=\"title\">" + Escaped(modelName) +
+  svg += "<text x=\"" + Pixels(Margin) + "\" y=\"22\" class=\"title\">" + XmlText(modelName) +
          ": deflection w and moments per unit width mx, my (sagging positive)</text>\n";
   svg += "<text x=\"" + Pixels(Margin) + "\" y=\"42\" class=\"legend\" style=\"text-anchor:start\">Edges: thick clamped, "
          "solid simple, dashed free; beams dashed grey, their lines coloured beyond the scale (the beam's moment "

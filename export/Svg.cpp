@@ -31,26 +31,6 @@ constexpr double PanelHeight = 700;
 constexpr double PanelFont = 13;
 constexpr const char* FontFamily = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
-// Text for XML character data and attributes: valid UTF-8, the five special
-// characters escaped, and control characters, which XML 1.0 forbids, shown
-// as U+FFFD.
-std::string XmlText(const std::string& raw) {
-  std::string out;
-  for (char c : Utf8Text(raw)) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) out += "\xEF\xBF\xBD";
-        else out += c;
-    }
-  }
-  return out;
-}
-
 // The length of a UTF-8 text in characters.
 std::size_t Characters(const std::string& text) {
   std::size_t count = 0;
