@@ -22,6 +22,7 @@
 #include "export/Results.h"
 #include "model/Errors.h"
 #include "report/AlongBarsText.h"
+#include "report/SlabReport.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ void CheckReport(const lorvana::ModelStore& store, const std::string& report) {
   // envelope: its banner (4 lines), the bars (6 or 7 heading lines; per bar
   // 7 lines and one per station, or 5 lines and one per bar), the nodes (6
   // lines and two per node) and the supports (6 lines and two per node
-  // with a reaction, or one saying there is none).
+  // with a reaction, or one saying there is none). A slab's part last.
   const int64_t nodes = std::max(store.NodeCount, 0), bars = std::max(store.BarCount, 0);
   int64_t expected = 13 + nodes + 2 * bars;
   std::size_t from = 0;
@@ -123,6 +124,11 @@ void CheckReport(const lorvana::ModelStore& store, const std::string& report) {
     expected += 6 + 2 * nodes + 6 + (supported > 0 ? 2 * supported : 1);
     from = report.find("\r\n" + std::string(107, '=') + "\r\n");
     if (from == std::string::npos) Finding("the report of load cases has no banner");
+  }
+  // A slab's part follows, as its own report text gives it.
+  if (store.Slab.Present) {
+    const std::string slab = lorvana::SlabReportText(store);
+    for (std::size_t at = 0; (at = slab.find("\r\n", at)) != std::string::npos; at += 2) ++expected;
   }
   int64_t lines = 0;
   for (std::size_t at = from; (at = report.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
