@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
-#include <unordered_map>
 #include <vector>
 
 #include "export/AlongBarsExport.h"
 #include "export/Results.h"
+#include "export/SvgLabels.h"
 
 namespace lorvana {
 
@@ -24,44 +24,6 @@ constexpr double PanelHeight = 420;
 constexpr const char* FontFamily = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
 std::string Point(double x, double y) { return Pixels(x) + "," + Pixels(y) + " "; }
-
-// Labels that do not overlap, filed in square cells for the search.
-class Labels {
- public:
-  explicit Labels(double cell) : cell_(cell) {}
-  void Place(double x, double y, const std::string& text, double size, const char* colour) {
-    const double half = 0.31 * size * static_cast<double>(text.size()) + 0.3 * size;
-    const Box box{x - half, y - 0.75 * size, x + half, y + 0.75 * size};
-    for (int64_t i = Cell(box.x0); i <= Cell(box.x1); ++i) {
-      for (int64_t j = Cell(box.y0); j <= Cell(box.y1); ++j) {
-        auto found = cells_.find(Key(i, j));
-        if (found == cells_.end()) continue;
-        for (const Box& o : found->second) {
-          if (box.x0 < o.x1 && o.x0 < box.x1 && box.y0 < o.y1 && o.y0 < box.y1) return;
-        }
-      }
-    }
-    for (int64_t i = Cell(box.x0); i <= Cell(box.x1); ++i) {
-      for (int64_t j = Cell(box.y0); j <= Cell(box.y1); ++j) cells_[Key(i, j)].push_back(box);
-    }
-    svg += "<text x=\"" + Pixels(x) + "\" y=\"" + Pixels(y) + "\" dy=\"0.35em\" font-size=\"" + Pixels(size) +
-           "\" fill=\"" + colour + "\">" + XmlText(text) + "</text>\n";
-  }
-  std::string svg;
-
- private:
-  struct Box {
-    double x0, y0, x1, y1;
-  };
-  int64_t Cell(double v) const {
-    const double c = std::floor(v / cell_);
-    constexpr double Edge = 1 << 20;
-    return static_cast<int64_t>(c > -Edge ? (c < Edge ? c : Edge) : -Edge);
-  }
-  static int64_t Key(int64_t i, int64_t j) { return (i << 32) ^ (j & 0xFFFFFFFF); }
-  double cell_;
-  std::unordered_map<int64_t, std::vector<Box>> cells_;
-};
 
 // The grid's extent, and the median bar in model units.
 struct Extent {
@@ -153,7 +115,7 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
   // Sagging drawn below bars along X and right of bars along Y, as in the
   // drawing of one case, whichever way the bar was entered.
   std::string curves, bars;
-  Labels labels(std::max(16.0, 4 * font));
+  SvgLabels labels(std::max(16.0, 4 * font));
   struct Mark {
     double x, y, size;
     std::string text;
@@ -218,7 +180,7 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
                            Short(g->value) + " (" + std::to_string(g->source) + ")", g->value > 0 ? "#8a4b00" : "#1f4e8c"}});
     }
   }
-  for (const auto& [size, m] : marks) labels.Place(m.x, m.y, m.text, m.size, m.colour);
+  for (const auto& [size, m] : marks) labels.PlaceFilled(m.x, m.y, m.text, m.size, m.colour);
 
   std::string nodes;
   const double radius = std::clamp(0.06 * bar, 1.2, 4.0);

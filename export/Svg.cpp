@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "export/Export.h"
 #include "export/Results.h"
 #include "export/SlabExport.h"
+#include "export/SvgLabels.h"
 #include "model/Errors.h"
 
 namespace lorvana {
@@ -31,13 +31,6 @@ constexpr double PanelHeight = 700;
 constexpr double PanelFont = 13;
 constexpr const char* FontFamily = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
-// The length of a UTF-8 text in characters.
-std::size_t Characters(const std::string& text) {
-  std::size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return count;
-}
-
 // The colour of t in [0, 1] on a perceptually even scale from dark violet
 // through teal to yellow, which reads in grey too.
 const int ColourStops[5][3] = {{68, 1, 84}, {59, 82, 139}, {33, 145, 140}, {94, 201, 98}, {253, 231, 37}};
@@ -53,59 +46,6 @@ std::string Colour(double t) {
   std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
   return text;
 }
-
-// Labels that do not overlap: each is placed only when its box meets no box
-// placed before it. Boxes are filed in square cells for the search.
-class Labels {
- public:
-  explicit Labels(double cell) : cell_(cell) {}
-
-  // Text centred on (x, y), `size` pixels high.
-  bool Place(double x, double y, const std::string& text, double size, const char* cssClass) {
-    const double halfWidth = 0.31 * size * static_cast<double>(Characters(text)) + 1;
-    // Each box keeps a little free space around it, so labels never touch.
-    const Box box{x - halfWidth - 0.3 * size, y - 0.75 * size, x + halfWidth + 0.3 * size, y + 0.75 * size};
-    const int64_t i0 = Cell(box.x0), i1 = Cell(box.x1), j0 = Cell(box.y0), j1 = Cell(box.y1);
-    for (int64_t i = i0; i <= i1; ++i) {
-      for (int64_t j = j0; j <= j1; ++j) {
-        auto found = cells_.find(Key(i, j));
-        if (found == cells_.end()) continue;
-        for (const Box& other : found->second) {
-          if (box.x0 < other.x1 && other.x0 < box.x1 && box.y0 < other.y1 && other.y0 < box.y1) return false;
-        }
-      }
-    }
-    File(box);
-    svg += "<text class=\"" + std::string(cssClass) + "\" x=\"" + Pixels(x) + "\" y=\"" + Pixels(y) + "\" dy=\"0.35em\" font-size=\"" +
-           Pixels(size) + "\">" + XmlText(text) + "</text>\n";
-    return true;
-  }
-
-  // Keeps labels off a symbol drawn in this box.
-  void Reserve(double x0, double y0, double x1, double y1) { File(Box{x0, y0, x1, y1}); }
-
-  std::string svg;
-
- private:
-  struct Box {
-    double x0, y0, x1, y1;
-  };
-  void File(const Box& box) {
-    for (int64_t i = Cell(box.x0); i <= Cell(box.x1); ++i) {
-      for (int64_t j = Cell(box.y0); j <= Cell(box.y1); ++j) cells_[Key(i, j)].push_back(box);
-    }
-  }
-  // Positions far outside the drawing, which only absurd coordinates give,
-  // share the cells at its edges.
-  int64_t Cell(double v) const {
-    const double cell = std::floor(v / cell_);
-    constexpr double Edge = 1 << 20;
-    return static_cast<int64_t>(cell > -Edge ? (cell < Edge ? cell : Edge) : -Edge);
-  }
-  static int64_t Key(int64_t i, int64_t j) { return (i << 32) ^ (j & 0xFFFFFFFF); }
-  double cell_;
-  std::unordered_map<int64_t, std::vector<Box>> cells_;
-};
 
 // From model coordinates to the drawing's pixels, and the sizes that follow
 // from the median bar.
@@ -281,7 +221,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
   const Extremes extremes = FindExtremes(store, r);
   const double font = plan.Font();
   const double radius = plan.NodeRadius();
-  Labels labels(std::max(16.0, 4 * font));
+  SvgLabels labels(std::max(16.0, 4 * font));
 
   // The colour scale of the displacement along Z.
   double wMin = 0, wMax = 0;
