@@ -145,6 +145,31 @@ std::vector<int32_t> Statement::List(const char* noun, const char* nouns, int32_
   return items;
 }
 
+int32_t Statement::CaseNumber(int32_t count, bool caseSeen, std::string& name) {
+  const std::string expected = "the case number " + std::to_string(count + 1);
+  const std::string token = Coming();
+  const int32_t number = Integer(expected);
+  name = Name();
+  End();
+  if (number == 1 && !caseSeen) return number;
+  if (number >= 1 && number <= count) {
+    Refuse(token, "case " + std::to_string(number) + " is repeated; expected " + expected);
+  }
+  if (number != count + 1) Refuse(token, "case " + std::to_string(number) + " is out of order; expected " + expected);
+  return number;
+}
+
+int32_t Statement::CombinationNumber(int32_t count) {
+  const std::string expected = "the combination number " + std::to_string(count + 1);
+  const std::string token = Coming();
+  const int32_t number = Integer(expected);
+  if (number != count + 1) {
+    Refuse(token, "combination " + std::to_string(number) +
+                      (number >= 1 && number <= count ? " is repeated" : " is out of order") + "; expected " + expected);
+  }
+  return number;
+}
+
 std::vector<CombinationTerm> Statement::CombinationTerms() {
   std::string terms;
   const std::string termsExpected = "terms factor*case joined by + (such as 1.4*1 + 1.5*2)";

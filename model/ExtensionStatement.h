@@ -63,6 +63,12 @@ class Statement {
   // The rest of the line as the terms of a combination, f*c + f*c ...,
   // written with or without blanks around "*" and "+".
   std::vector<CombinationTerm> CombinationTerms();
+  // After CASE: the case's number and name. With `count` cases so far the
+  // number must be count + 1; the first CASE may instead be 1, which names
+  // the case that exists from the start.
+  int32_t CaseNumber(int32_t count, bool caseSeen, std::string& name);
+  // After COMBO: the combination's number, which must be count + 1.
+  int32_t CombinationNumber(int32_t count);
   // Nothing may follow.
   void End();
 

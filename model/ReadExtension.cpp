@@ -115,20 +115,10 @@ class ExtensionReader {
 
   void Case(Statement& s) {
     s.Skip();
-    const std::string expected = "the case number " + std::to_string(x_.CaseCount() + 1);
-    const std::string token = s.Coming();
-    const int32_t number = s.Integer(expected);
-    std::string name = s.Name();
-    s.End();
-    if (number == 1 && !caseStatement_) {
-      x_.Cases[1].Name = std::move(name);
-    } else if (number >= 1 && number <= x_.CaseCount()) {
-      s.Refuse(token, "case " + std::to_string(number) + " is repeated; expected " + expected);
-    } else if (number != x_.CaseCount() + 1) {
-      s.Refuse(token, "case " + std::to_string(number) + " is out of order; expected " + expected);
-    } else {
-      NewCase(number, std::move(name));
-    }
+    std::string name;
+    const int32_t number = s.CaseNumber(x_.CaseCount(), caseStatement_, name);
+    if (number > x_.CaseCount()) NewCase(number, std::move(name));
+    else x_.Cases[1].Name = std::move(name);
     caseStatement_ = true;
   }
 
@@ -358,14 +348,7 @@ class ExtensionReader {
   // blanks around "*" and "+".
   void Combo(Statement& s) {
     s.Skip();
-    const std::string expected = "the combination number " + std::to_string(x_.CombinationCount() + 1);
-    const std::string numberToken = s.Coming();
-    const int32_t number = s.Integer(expected);
-    if (number != x_.CombinationCount() + 1) {
-      s.Refuse(numberToken, "combination " + std::to_string(number) +
-                                (number >= 1 && number <= x_.CombinationCount() ? " is repeated" : " is out of order") +
-                                "; expected " + expected);
-    }
+    const int32_t number = s.CombinationNumber(x_.CombinationCount());
     CheckMemory(x_.CaseCount(), x_.CombinationCount() + 1);
     Combination combination;
     combination.Number = number;

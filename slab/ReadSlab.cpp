@@ -463,21 +463,10 @@ class SlabReader {
 
   void Case(Statement& s) {
     s.Skip();
-    const int32_t count = static_cast<int32_t>(d_.Cases.Size());
-    const std::string expected = "the case number " + std::to_string(count + 1);
-    const std::string token = s.Coming();
-    const int32_t number = s.Integer(expected);
-    std::string name = s.Name();
-    s.End();
-    if (number == 1 && !caseStatement_) {
-      d_.Cases[1].Name = std::move(name);
-    } else if (number >= 1 && number <= count) {
-      s.Refuse(token, "case " + std::to_string(number) + " is repeated; expected " + expected);
-    } else if (number != count + 1) {
-      s.Refuse(token, "case " + std::to_string(number) + " is out of order; expected " + expected);
-    } else {
-      NewCase(number, std::move(name));
-    }
+    std::string name;
+    const int32_t number = s.CaseNumber(static_cast<int32_t>(d_.Cases.Size()), caseStatement_, name);
+    if (number > d_.Cases.Size()) NewCase(number, std::move(name));
+    else d_.Cases[1].Name = std::move(name);
     caseStatement_ = true;
   }
 
@@ -536,15 +525,7 @@ class SlabReader {
 
   void Combo(Statement& s) {
     s.Skip();
-    const int32_t count = static_cast<int32_t>(d_.Combinations.Size());
-    const std::string expected = "the combination number " + std::to_string(count + 1);
-    const std::string numberToken = s.Coming();
-    const int32_t number = s.Integer(expected);
-    if (number != count + 1) {
-      s.Refuse(numberToken, "combination " + std::to_string(number) +
-                                (number >= 1 && number <= count ? " is repeated" : " is out of order") + "; expected " +
-                                expected);
-    }
+    const int32_t number = s.CombinationNumber(static_cast<int32_t>(d_.Combinations.Size()));
     Combination combination;
     combination.Number = number;
     combination.Name = s.Name();
