@@ -32,9 +32,12 @@ void SolveDisplacements(ModelStore& store);
 // writes 0 there, or a support's settlement). Imposes the supports from
 // NodalRestraints, factorises the matrix once, and stores in `displacements`
 // (cases × equations) each case's x with the bits that the plain elimination
-// gives for that case's own load vector. `loads` is overwritten. A fault ends
-// the run as the plain elimination of the first case to meet it would; with
-// more than one case, the detail names the case ("load case 2").
+// gives for that case's own load vector. With one case, `loads` is left
+// holding its reduced loads, as the plain elimination leaves its vector;
+// with several, the displacements take its memory, as a solver of many
+// right-hand sides does, and it is left empty. A fault ends the run as the
+// plain elimination of the first case to meet it would; with more than one
+// case, the detail names the case ("load case 2").
 void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements);
 
 // The same solution, with the same bits and the same faults, taken one

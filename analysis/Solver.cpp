@@ -687,6 +687,9 @@ struct CaseGroup {
   // out finite. A fault leaves an infinity or a NaN in the value of its row,
   // and in every row the fault reaches.
   std::vector<unsigned char> finiteLoads, finiteDisplacements;
+  // Per case, with several: whether its displacements have taken the place
+  // of its loads.
+  std::vector<unsigned char> solved;
   double* Y() { return &y[1]; }
   const double* Y() const { return y.Row(1) + 1; }
 
@@ -706,6 +709,7 @@ struct CaseGroup {
     turns.assign(static_cast<std::size_t>(width), 0);
     finiteLoads.assign(static_cast<std::size_t>(width), 1);
     finiteDisplacements.assign(static_cast<std::size_t>(width), 1);
+    solved.assign(static_cast<std::size_t>(width), 0);
     if (count == 1) {
       q1.Resize(rows, 1);
       x1.Resize(rows, 1);
@@ -948,30 +952,47 @@ void CopyCases(const System& s, const CaseGroup& g, Matrix& to, const unsigned c
   }
 }
 
-// The back substitution of the group's reduced loads, after they are
-// written over `loads`, and its displacements into `displacements`. The
-// loads of a case whose reduction met a fault stay as they were, for its
-// replay to start from.
-void SubstituteGroup(const System& s, CaseGroup& g, Matrix& loads, Matrix& displacements) {
+// Case c of the group from its rows into its row of `to`, in the file's
+// order.
+void CopyCase(const System& s, const CaseGroup& g, int64_t c, Matrix& to) {
+  const int64_t* order = s.FileOrder();
+  double* row = to.Row(g.first + c + 1);
+  for (int64_t e = 0; e < s.n; ++e) row[(order ? order[e] : e) + 1] = g.Y()[e * g.width + c];
+}
+
+// The back substitution of a lone case's reduced loads, after they are
+// written over `loads`, and its displacements into `displacements`. Loads
+// whose reduction met a fault stay as they were, for the replay to start
+// from.
+void SubstituteLoneCase(const System& s, CaseGroup& g, Matrix& loads, Matrix& displacements) {
   const int64_t W = g.width;
   CheckFinite(g, s.n, g.finiteLoads);
   CopyCases(s, g, loads, g.finiteLoads.data());
-  if (g.count == 1) {
-    for (int64_t e = 0; e < s.n; ++e) g.q1[e + 1] = g.Y()[e * W];
-    SubstituteBack(s, &g.q1[1], &g.x1[1]);
-    for (int64_t e = 0; e < s.n; ++e) g.Y()[e * W] = g.x1[e + 1];
-  } else {
-    SubstituteBackCases(s, g);
-  }
+  for (int64_t e = 0; e < s.n; ++e) g.q1[e + 1] = g.Y()[e * W];
+  SubstituteBack(s, &g.q1[1], &g.x1[1]);
+  for (int64_t e = 0; e < s.n; ++e) g.Y()[e * W] = g.x1[e + 1];
   CopyCases(s, g, displacements, nullptr, &g.finiteDisplacements);
+}
+
+// The back substitution of a group of several cases, each case's
+// displacements in place of its loads in `loads`, as a solver of many
+// right-hand sides leaves them: no second table of cases × equations is
+// asked of the system. A case whose loads or displacements came out not
+// finite keeps its loads, for its replay to start from.
+void SubstituteGroupInPlace(const System& s, CaseGroup& g, Matrix& loads) {
+  CheckFinite(g, s.n, g.finiteLoads);
+  SubstituteBackCases(s, g);
+  CheckFinite(g, s.n, g.finiteDisplacements);
+  for (int64_t c = 0; c < g.count; ++c) g.solved[c] = g.finiteLoads[c] & g.finiteDisplacements[c];
+  CopyCases(s, g, loads, g.solved.data());
 }
 
 // Runs the groups' back substitutions on the threads there are, each group
 // on one thread.
 class SharedGroups {
  public:
-  SharedGroups(const System& s, Matrix& loads, Matrix& displacements, std::vector<CaseGroup>& groups)
-      : s_(s), loads_(loads), displacements_(displacements), groups_(groups) {
+  SharedGroups(const System& s, Matrix& loads, std::vector<CaseGroup>& groups)
+      : s_(s), loads_(loads), groups_(groups) {
     try {
       threads_.reserve(groups.size() - 1);
     } catch (const std::bad_alloc&) {
@@ -990,12 +1011,11 @@ class SharedGroups {
  private:
   void Work() {
     ThreadEnvironment environment;
-    for (std::size_t g = next_++; g < groups_.size(); g = next_++) SubstituteGroup(s_, groups_[g], loads_, displacements_);
+    for (std::size_t g = next_++; g < groups_.size(); g = next_++) SubstituteGroupInPlace(s_, groups_[g], loads_);
   }
 
   const System& s_;
   Matrix& loads_;
-  Matrix& displacements_;
   std::vector<CaseGroup>& groups_;
   std::vector<std::thread> threads_;
   std::atomic<std::size_t> next_{0};
@@ -1062,7 +1082,7 @@ void SolveCases(ModelStore& store, const Matrix& code, Matrix& loads, Matrix& di
   // its back substitution for too little work.
   const int64_t groupCount = std::max(std::min(threads, (cases + CaseGroup::Columns - 1) / CaseGroup::Columns),
                                       (cases + CaseGroup::MaxCases - 1) / CaseGroup::MaxCases);
-  double bytes = static_cast<double>(cases) * static_cast<double>(n) * sizeof(double) + 2.0 * rows * sizeof(double);
+  double bytes = (cases == 1 ? static_cast<double>(n) : 0.0) * sizeof(double) + 2.0 * rows * sizeof(double);
   for (int64_t g = 0; g < groupCount; ++g) {
     bytes += CaseGroup::BytesFor((g + 1) * cases / groupCount - g * cases / groupCount, rows);
   }
@@ -1076,8 +1096,8 @@ void SolveCases(ModelStore& store, const Matrix& code, Matrix& loads, Matrix& di
     groups[g].Shape(first, (g + 1) * cases / groupCount - first, rows);
   }
   Matrix result;
-  result.Resize(cases, n);
-  SharedGroups sharedGroups(s, loads, result, groups);
+  if (cases == 1) result.Resize(1, n);
+  SharedGroups sharedGroups(s, loads, groups);
   std::vector<double> q(static_cast<std::size_t>(rows)), x(static_cast<std::size_t>(rows));
   // Case c's row of `loads` into q in the matrix's order, or back.
   auto gather = [&](int64_t c) {
@@ -1118,27 +1138,37 @@ void SolveCases(ModelStore& store, const Matrix& code, Matrix& loads, Matrix& di
 
   EnterPhase(store, RunPhase::Solving);
   StopIfCancelled(store);
-  if (cases == 1) SubstituteGroup(s, groups[0], loads, result);
-  else sharedGroups.Run();
-  // Some case met a fault: the first, in the order of the cases, that
-  // meets one in the plain order is the one to report. A fault in the steps
-  // of its loads left them as they were, to be taken again from the start;
-  // else they are reduced already and only the back substitution faults.
-  for (const CaseGroup& g : groups) {
+  if (cases == 1) {
+    SubstituteLoneCase(s, groups[0], loads, result);
+    // A fault in the steps of the loads left them as they were, to be taken
+    // again from the start; else they are reduced already and only the back
+    // substitution faults. Loads that were not finite to begin with may
+    // meet no fault.
+    if (!groups[0].finiteLoads[0]) {
+      replay(1, fault);
+      scatter(1);
+    } else if (!groups[0].finiteDisplacements[0]) {
+      gather(1);
+      std::feclearexcept(FE_ALL_EXCEPT);
+      SubstituteCaseInOrder(s, store, q.data(), x.data(), "");
+    }
+    displacements = std::move(result);
+    return;
+  }
+  sharedGroups.Run();
+  // Some case met a fault: the first, in the order of the cases, that meets
+  // one in the plain order is the one to report, taken again from its loads.
+  // Loads that were not finite to begin with may meet no fault: the case's
+  // displacements are then those of its group.
+  for (CaseGroup& g : groups) {
     for (int64_t c = 0; c < g.count; ++c) {
-      const int64_t cs = g.first + c + 1;
-      if (!g.finiteLoads[c]) {
-        replay(cs, fault);
-        // Loads that were not finite to begin with may meet no fault.
-        scatter(cs);
-      } else if (!g.finiteDisplacements[c]) {
-        gather(cs);
-        std::feclearexcept(FE_ALL_EXCEPT);
-        SubstituteCaseInOrder(s, store, q.data(), x.data(), CaseLabel(cs, cases));
-      }
+      if (g.solved[c]) continue;
+      replay(g.first + c + 1, fault);
+      CopyCase(s, g, c, loads);
     }
   }
-  displacements = std::move(result);
+  displacements = std::move(loads);
+  loads = Matrix();
 }
 
 }  // namespace
