@@ -810,6 +810,12 @@ class MatrixAndLoadSteps final : public BlockSteps {
   LoadSteps& loads_;
 };
 
+// v in every lane: a broadcast, where V{} + v would add a zero first.
+template <typename V>
+inline __attribute__((always_inline)) void Broadcast(V& lanes, double v) {
+  for (std::size_t l = 0; l < sizeof(V) / sizeof(double); ++l) lanes[l] = v;
+}
+
 // The back substitution of every case of a group, in place of its reduced
 // loads X, Vectors × V's lanes at a time, the cases and some padding: each
 // displacement's terms in increasing column, each divided by the pivot on
@@ -837,11 +843,13 @@ inline void SubstituteCases(const System& s, double* X, int64_t W) {
     };
     V sum[Vectors];
     for (int v = 0; v < Vectors; ++v) sum[v] = V{};
-    const V p = V{} + pivot;
+    V p;
+    Broadcast(p, pivot);
     auto addTerms = [&](auto quotient) {
       forEachPart([&](const double* g, int64_t first, int64_t from, int64_t to) {
         for (int64_t j = from; j < to; ++j) {
-          const V gj = V{} + g[j];
+          V gj;
+          Broadcast(gj, g[j]);
           const double* xj = X + (first + j) * W;
           for (int v = 0; v < Vectors; ++v) {
             V xv;
@@ -865,7 +873,8 @@ inline void SubstituteCases(const System& s, double* X, int64_t W) {
       });
       reciprocal = reciprocal && last < outside;
       if (reciprocal) {
-        const V y = V{} + 1.0 / pivot;
+        V y;
+        Broadcast(y, 1.0 / pivot);
         addTerms([&](V& t) { ReciprocalQuotient(t, p, y); });
       }
     }
@@ -1080,21 +1089,19 @@ void SolveCases(ModelStore& store, const Matrix& code, Matrix& loads, Matrix& di
   const int64_t threads = cases > 1 ? SolverThreads() : 1;
   // A group of fewer than a vector's cases would read the whole matrix in
   // its back substitution for too little work.
-  const int64_t groupCount = std::max(std::min(threads, (cases + CaseGroup::Columns - 1) / CaseGroup::Columns),
-                                      (cases + CaseGroup::MaxCases - 1) / CaseGroup::MaxCases);
+  const int64_t vectors = (cases + CaseGroup::Columns - 1) / CaseGroup::Columns;
+  const int64_t groupCount = std::max(std::min(threads, vectors), (cases + CaseGroup::MaxCases - 1) / CaseGroup::MaxCases);
+  // The groups share the vectors of cases out evenly, every vector full but
+  // the last: no group's lanes are padding but the last group's.
+  auto firstCase = [&](int64_t g) { return std::min(cases, g * vectors / groupCount * CaseGroup::Columns); };
   double bytes = (cases == 1 ? static_cast<double>(n) : 0.0) * sizeof(double) + 2.0 * rows * sizeof(double);
-  for (int64_t g = 0; g < groupCount; ++g) {
-    bytes += CaseGroup::BytesFor((g + 1) * cases / groupCount - g * cases / groupCount, rows);
-  }
+  for (int64_t g = 0; g < groupCount; ++g) bytes += CaseGroup::BytesFor(firstCase(g + 1) - firstCase(g), rows);
   RequireMemoryForLoadCases(n, cases, bytes);
   FloatEnvironment environment;
   System s(store);
   SharedElimination shared(s);
   std::vector<CaseGroup> groups(static_cast<std::size_t>(groupCount));
-  for (int64_t g = 0; g < groupCount; ++g) {
-    const int64_t first = g * cases / groupCount;
-    groups[g].Shape(first, (g + 1) * cases / groupCount - first, rows);
-  }
+  for (int64_t g = 0; g < groupCount; ++g) groups[g].Shape(firstCase(g), firstCase(g + 1) - firstCase(g), rows);
   Matrix result;
   if (cases == 1) result.Resize(1, n);
   SharedGroups sharedGroups(s, loads, groups);

@@ -159,11 +159,11 @@ struct GroupSolver {
   GroupSolver(const GroupSolver&) = delete;
   GroupSolver& operator=(const GroupSolver&) = delete;
 
-  // Cases first … first + count − 1 (from 1). The loads are read where they
-  // are, a column of CHOLMOD's block for each case's row; the solve only
-  // reads the factor, so the threads share it.
-  void Solve(cholmod_factor& L, Matrix& loads, int64_t first, int64_t count, Matrix& result) {
-    const int64_t n = result.Cols();
+  // Cases first … first + count − 1 (from 1) of n equations. The loads are
+  // read where they are, a column of CHOLMOD's block for each case's row; the
+  // solve only reads the factor, so the threads share it. The displacements
+  // go to the cases' rows of `result`, which may be `loads`.
+  void Solve(cholmod_factor& L, int64_t n, Matrix& loads, int64_t first, int64_t count, Matrix& result) {
     cholmod_dense B{};
     B.nrow = static_cast<std::size_t>(n);
     B.ncol = static_cast<std::size_t>(count);
@@ -185,7 +185,7 @@ struct GroupSolver {
 // thread asks whether the run is cancelled, between groups. Under a limit on
 // the address space it works alone: OpenBLAS maps a buffer for each thread
 // that calls it at once, and waits for ever for one that does not fit.
-void SolveInGroups(const ModelStore& store, cholmod_factor& L, Matrix& loads, Matrix& result) {
+void SolveInGroups(const ModelStore& store, cholmod_factor& L, int64_t n, Matrix& loads, Matrix& result) {
   // The threads share the factor: the solve of a numeric supernodal one only
   // reads it.
   if (!L.is_super || L.xtype == CHOLMOD_PATTERN) throw std::logic_error("the sparse solver's factor is not supernodal");
@@ -202,7 +202,7 @@ void SolveInGroups(const ModelStore& store, cholmod_factor& L, Matrix& loads, Ma
   std::exception_ptr fault;
   auto solveGroup = [&](GroupSolver& solver, int64_t g) {
     const int64_t first = 1 + g * CaseGroup;
-    solver.Solve(L, loads, first, std::min(CaseGroup, cases - first + 1), result);
+    solver.Solve(L, n, loads, first, std::min(CaseGroup, cases - first + 1), result);
   };
   auto helper = [&] {
     try {
@@ -324,8 +324,10 @@ void SolveSparse(ModelStore& store, Matrix& loads, Matrix& displacements) {
     throw std::logic_error("the sparse solver: the stiffness matrix, loads or restraints do not fit the node count");
   }
   GiveUpFactor giveUp{S};
-  // The displacements, and CHOLMOD's loads and displacements in its order.
-  RequireMemoryForLoadCases(n, cases, 3.0 * static_cast<double>(n) * static_cast<double>(cases) * sizeof(double));
+  // CHOLMOD's loads and displacements in its order, and the displacements of
+  // a lone case; those of several take the memory of their loads.
+  const double tables = cases == 1 ? 3.0 : 2.0;
+  RequireMemoryForLoadCases(n, cases, tables * static_cast<double>(n) * static_cast<double>(cases) * sizeof(double));
   FloatEnvironment environment;
   const std::vector<char> fixed = FixedEquations(store, n);
   ImposeSupports(S, fixed, loads);
@@ -354,9 +356,10 @@ void SolveSparse(ModelStore& store, Matrix& loads, Matrix& displacements) {
 
   StopIfCancelled(store);
   EnterPhase(store, RunPhase::Solving);
-  Matrix result;
-  result.Resize(cases, n);
-  SolveInGroups(store, *factor.L, loads, result);
+  Matrix lone;
+  if (cases == 1) lone.Resize(1, n);
+  Matrix& result = cases == 1 ? lone : loads;
+  SolveInGroups(store, *factor.L, n, loads, result);
   // A pivot so small that a displacement overflows: the structure is
   // nearly a mechanism.
   for (int64_t c = 1; c <= cases; ++c) {
@@ -366,6 +369,7 @@ void SolveSparse(ModelStore& store, Matrix& loads, Matrix& displacements) {
     }
   }
   displacements = std::move(result);
+  if (cases > 1) loads = Matrix();
 }
 
 }  // namespace lorvana
