@@ -1,7 +1,5 @@
 #include "model/ModelStore.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 
 #include "model/Errors.h"
 #include "model/MemoryRoom.h"
+#include "model/ZeroedMemory.h"
 
 namespace lorvana {
 
@@ -18,7 +17,7 @@ void StopIfCancelled(const ModelStore& store) {
   if (store.Progress && store.Progress->CancelAsked()) throw ECancelled();
 }
 
-void Matrix::Free::operator()(double* p) const { std::free(p); }
+void Matrix::Free::operator()(double* p) const { ReleaseZeroed(p, mapped); }
 
 void Matrix::Resize(int64_t rows, int64_t cols) {
   if (rows < 0) rows = 0;
@@ -26,18 +25,10 @@ void Matrix::Resize(int64_t rows, int64_t cols) {
   data_.reset();
   const std::size_t count = static_cast<std::size_t>(rows * cols);
   if (count > 0) {
-    // calloc takes a large block straight from the system as zero pages,
-    // without writing to them.
-    data_.reset(static_cast<double*>(std::calloc(count, sizeof(double))));
-    if (!data_) throw std::bad_alloc();
-    // A large table in pages of 2 MB rather than 4 kB, as the stiffness
-    // matrix: a thousandth of the page faults as it is first written. Only
-    // a hint.
-    constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
-    const auto address = reinterpret_cast<std::uintptr_t>(data_.get());
-    const std::uintptr_t from = (address + HugePage - 1) & ~(HugePage - 1);
-    const std::uintptr_t to = (address + count * sizeof(double)) & ~(HugePage - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    std::size_t mapped = 0;
+    double* data = TakeZeroed(count, mapped);
+    if (!data) throw std::bad_alloc();
+    data_ = std::unique_ptr<double[], Free>(data, Free{mapped});
   }
   rows_ = rows;
   cols_ = cols;

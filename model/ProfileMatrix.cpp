@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
 #include <new>
 #include <stdexcept>
+
+#include "model/ZeroedMemory.h"
 
 namespace lorvana {
 
@@ -35,7 +36,7 @@ int64_t DoublesFor(const std::vector<int64_t>& firstBlock) {
 
 }  // namespace
 
-void ProfileMatrix::Free::operator()(double* p) const { std::free(p); }
+void ProfileMatrix::Free::operator()(double* p) const { ReleaseZeroed(p, mapped); }
 
 double ProfileMatrix::BytesFor(int64_t order, const std::vector<int64_t>& first) {
   return static_cast<double>(DoublesFor(FirstBlocks(order, first))) * sizeof(double);
@@ -60,21 +61,13 @@ void ProfileMatrix::Shape(int64_t order, const std::vector<int64_t>& first) {
   }
   size_ = offset;
   if (size_ > 0) {
-    // calloc takes a large block straight from the system as zero pages,
-    // without writing to them; 64 bytes more leave room to start the blocks
-    // on a cache line.
-    raw_.reset(static_cast<double*>(std::calloc(static_cast<std::size_t>(size_) + 8, sizeof(double))));
-    if (!raw_) throw std::bad_alloc();
-    const auto address = reinterpret_cast<std::uintptr_t>(raw_.get());
+    // 64 bytes more leave room to start the blocks on a cache line.
+    std::size_t mapped = 0;
+    double* raw = TakeZeroed(static_cast<std::size_t>(size_) + 8, mapped);
+    if (!raw) throw std::bad_alloc();
+    raw_ = std::unique_ptr<double, Free>(raw, Free{mapped});
+    const auto address = reinterpret_cast<std::uintptr_t>(raw);
     data_ = reinterpret_cast<double*>((address + 63) & ~std::uintptr_t{63});
-    // A large matrix in pages of 2 MB rather than 4 kB: a thousandth of
-    // the page faults as it is first written, and of the address
-    // translations as the elimination sweeps it. Only a hint; without it
-    // the matrix works the same.
-    constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
-    const std::uintptr_t from = (address + HugePage - 1) & ~(HugePage - 1);
-    const std::uintptr_t to = (address + static_cast<std::uintptr_t>(size_) * sizeof(double)) & ~(HugePage - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
   }
 }
 

@@ -14,6 +14,7 @@
 // the last one, up to the end of the last block, are padding that stays 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -61,6 +62,7 @@ class ProfileMatrix {
   const double* Entry(int64_t r, int64_t c) const;
 
   struct Free {
+    std::size_t mapped;  // how the memory was had (TakeZeroed); 0 when value-initialised
     void operator()(double* p) const;
   };
   int64_t order_ = 0;

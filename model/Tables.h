@@ -2,6 +2,7 @@
 // both indexed from 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -39,6 +40,7 @@ class Matrix {
 
  private:
   struct Free {
+    std::size_t mapped;  // how the memory was had (TakeZeroed); 0 when value-initialised
     void operator()(double* p) const;
   };
   int64_t rows_ = 0;
