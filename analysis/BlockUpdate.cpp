@@ -89,7 +89,77 @@ inline __attribute__((always_inline)) void SubtractLoadsInTiles(double* C, const
   }
 }
 
+// Rows × Vectors·width entries of C through a whole block row: the
+// products of every step k of every block, in turn, while the tile stays in
+// registers. The next block's rows of the tile are fetched from memory while
+// this block is worked.
+template <typename V, int Rows, int Vectors>
+inline __attribute__((always_inline)) void SubtractRowTile(double* C, const double* A, const double* U,
+                                                           int64_t blocks, int64_t stride) {
+  constexpr int Width = sizeof(V) / sizeof(double);
+  V c[Rows][Vectors];
+  for (int r = 0; r < Rows; ++r) {
+    for (int v = 0; v < Vectors; ++v) std::memcpy(&c[r][v], C + r * stride + v * Width, sizeof(V));
+  }
+  for (int64_t K = 0; K < blocks; ++K) {
+    const double* a = A + K * B * B;
+    const double* u = U + K * B * stride;
+    if (K + 1 < blocks) {
+      for (int r = 0; r < Rows; ++r) {
+        for (int64_t k = 0; k < B; k += 8) __builtin_prefetch(a + B * B + r * B + k);
+      }
+    }
+    for (int64_t k = 0; k < B; ++k) {
+      V uk[Vectors];
+      for (int v = 0; v < Vectors; ++v) std::memcpy(&uk[v], u + k * stride + v * Width, sizeof(V));
+      for (int r = 0; r < Rows; ++r) {
+        const double ar = a[r * B + k];
+        for (int v = 0; v < Vectors; ++v) c[r][v] = c[r][v] - ar * uk[v];
+      }
+    }
+  }
+  for (int r = 0; r < Rows; ++r) {
+    for (int v = 0; v < Vectors; ++v) std::memcpy(C + r * stride + v * Width, &c[r][v], sizeof(V));
+  }
+}
+
+// A block row's loads in tiles of Rows rows and up to MaxVectors vectors of
+// columns, the last columns in as many vectors as they fill.
+template <typename V, int Rows, int MaxVectors>
+inline __attribute__((always_inline)) void SubtractLoadsRowInTiles(double* C, const double* A, const double* U,
+                                                                   int64_t blocks, int64_t width) {
+  constexpr int64_t Width = sizeof(V) / sizeof(double);
+  static_assert(B % Rows == 0 && 8 % Width == 0);
+  for (int64_t r0 = 0; r0 < B; r0 += Rows) {
+    double* c = C + r0 * width;
+    const double* a = A + r0 * B;
+    int64_t c0 = 0;
+    for (; c0 + MaxVectors * Width <= width; c0 += MaxVectors * Width) {
+      SubtractRowTile<V, Rows, MaxVectors>(c + c0, a, U + c0, blocks, width);
+    }
+    for (; c0 + Width <= width; c0 += Width) SubtractRowTile<V, Rows, 1>(c + c0, a, U + c0, blocks, width);
+  }
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
+// 6 rows × 32 columns: 24 of the 32 vector registers hold the tile, so that
+// each row of loads read serves 6 rows and each multiplier 4 vectors.
+__attribute__((target("avx512f"))) void SubtractLoadsRowAvx512(double* C, const double* A, const double* U,
+                                                               int64_t blocks, int64_t width) {
+  switch (width) {
+    case 8: return SubtractLoadsRowInTiles<Vector8, 6, 1>(C, A, U, blocks, width);
+    case 16: return SubtractLoadsRowInTiles<Vector8, 6, 2>(C, A, U, blocks, width);
+    case 24: return SubtractLoadsRowInTiles<Vector8, 6, 3>(C, A, U, blocks, width);
+    default: return SubtractLoadsRowInTiles<Vector8, 6, 4>(C, A, U, blocks, width);
+  }
+}
+
+// 4 rows × 8 columns: 8 of the 16 vector registers hold the tile.
+__attribute__((target("avx2"))) void SubtractLoadsRowAvx2(double* C, const double* A, const double* U,
+                                                          int64_t blocks, int64_t width) {
+  SubtractLoadsRowInTiles<Vector4, 4, 2>(C, A, U, blocks, width);
+}
+
 // 8 rows × 16 columns: 16 of the 32 vector registers hold the tile.
 __attribute__((target("avx512f"))) void SubtractAvx512(double* C, const double* A, const double* U, int64_t steps,
                                                        const int64_t* rowFirst, const int64_t* columnFirst) {
@@ -123,13 +193,17 @@ void SubtractLoadsPortable(double* C, const double* A, const double* U, int64_t 
   SubtractLoadsInTiles<Vector2, 4, 4>(C, A, U, steps, width, stride);
 }
 
+void SubtractLoadsRowPortable(double* C, const double* A, const double* U, int64_t blocks, int64_t width) {
+  SubtractLoadsRowInTiles<Vector2, 4, 4>(C, A, U, blocks, width);
+}
+
 BlockProductKernel Pick() {
 #if defined(__x86_64__) && defined(__GNUC__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return {"AVX-512", SubtractAvx512, SubtractLoadsAvx512};
-  if (__builtin_cpu_supports("avx2")) return {"AVX2", SubtractAvx2, SubtractLoadsAvx2};
+  if (__builtin_cpu_supports("avx512f")) return {"AVX-512", SubtractAvx512, SubtractLoadsAvx512, SubtractLoadsRowAvx512};
+  if (__builtin_cpu_supports("avx2")) return {"AVX2", SubtractAvx2, SubtractLoadsAvx2, SubtractLoadsRowAvx2};
 #endif
-  return {"portable", SubtractPortable, SubtractLoadsPortable};
+  return {"portable", SubtractPortable, SubtractLoadsPortable, SubtractLoadsRowPortable};
 }
 
 }  // namespace
@@ -143,10 +217,10 @@ std::vector<BlockProductKernel> BlockProductKernels() {
   std::vector<BlockProductKernel> kernels;
 #if defined(__x86_64__) && defined(__GNUC__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) kernels.push_back({"AVX-512", SubtractAvx512, SubtractLoadsAvx512});
-  if (__builtin_cpu_supports("avx2")) kernels.push_back({"AVX2", SubtractAvx2, SubtractLoadsAvx2});
+  if (__builtin_cpu_supports("avx512f")) kernels.push_back({"AVX-512", SubtractAvx512, SubtractLoadsAvx512, SubtractLoadsRowAvx512});
+  if (__builtin_cpu_supports("avx2")) kernels.push_back({"AVX2", SubtractAvx2, SubtractLoadsAvx2, SubtractLoadsRowAvx2});
 #endif
-  kernels.push_back({"portable", SubtractPortable, SubtractLoadsPortable});
+  kernels.push_back({"portable", SubtractPortable, SubtractLoadsPortable, SubtractLoadsRowPortable});
   return kernels;
 }
 

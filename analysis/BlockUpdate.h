@@ -25,10 +25,21 @@ using SubtractBlockProduct = void (*)(double* C, const double* A, const double* 
 using SubtractLoadsProduct = void (*)(double* C, const double* A, const double* U, int64_t steps, int64_t width,
                                       int64_t stride);
 
+// C = C − Σ A_K·U_K for the loads of several cases and a whole block row of
+// multipliers: `blocks` blocks A_K (Block × Block) one after another, as
+// the matrix keeps a block row, with their loads U_K (Block rows of `width`,
+// a multiple of 8), one block of rows after another; C holds Block rows of
+// `width`. Every product is taken, zeros included, in increasing k through
+// one block and then the next, each entry of C held in a register through
+// all of them.
+using SubtractLoadsRowProduct = void (*)(double* C, const double* A, const double* U, int64_t blocks,
+                                         int64_t width);
+
 struct BlockProductKernel {
   const char* name;  // the instruction set: "AVX-512", "AVX2" or "portable"
   SubtractBlockProduct run;
   SubtractLoadsProduct loads;
+  SubtractLoadsRowProduct loadsRow;
 };
 
 // The fastest kernel this processor runs.

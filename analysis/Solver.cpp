@@ -24,10 +24,12 @@
 // eliminated once, keeping its multipliers, and each load vector takes its
 // own steps q[i] = q[i] − f·q[k] with those multipliers, in increasing k,
 // and its back substitution: the same operations as in the plain
-// elimination of that vector alone. Many vectors go through together, as
-// the columns of blocks: each block of multipliers, once final, takes them
-// through its steps in the same task, and then they are substituted back
-// in groups, one to a thread; each keeps its own −0 rule. Their back
+// elimination of that vector alone. A lone vector takes its steps in the
+// matrix's tasks, each block of multipliers as soon as it is final. Many go
+// through together, as the columns of blocks, in groups, one to a thread,
+// once the matrix is factorised: each group takes its steps block row after
+// block row, and then its back substitution; each keeps its own −0 rule.
+// Their back
 // substitution takes each term's quotient by the pivot's reciprocal and
 // two multiply-adds, which gives the division's bits (ReciprocalQuotient.h),
 // wherever the numbers lie in the range where that holds.
@@ -683,6 +685,9 @@ struct CaseGroup {
   // memory from the system already zero, without writing to it.
   Matrix y, q1, x1;
   std::vector<unsigned char> turns;  // per case: whether a −0 load turns +0 on entering an envelope
+  // With several cases: `turns` as it stood before the steps of each block,
+  // a row of `width` per block.
+  std::vector<unsigned char> turnsBefore;
   // Per case: whether its reduced loads, and then its displacements, came
   // out finite. A fault leaves an infinity or a NaN in the value of its row,
   // and in every row the fault reaches.
@@ -697,11 +702,13 @@ struct CaseGroup {
   // The most cases in a group: their sums stay in vector registers through
   // each row of the back substitution.
   static constexpr int64_t MaxCases = 32;
-  static double BytesFor(int64_t count, int64_t rows) {
+  // A group of `count` cases of a run of `cases`.
+  static double BytesFor(int64_t count, int64_t cases, int64_t rows) {
     const int64_t width = (count + Columns - 1) / Columns * Columns;
-    return (1.0 * rows * width + (count == 1 ? 2.0 * rows : 0.0)) * sizeof(double) + 3.0 * width;
+    const double history = cases > 1 ? 1.0 * rows / ProfileMatrix::Block * width : 0.0;
+    return (1.0 * rows * width + (cases == 1 ? 2.0 * rows : 0.0)) * sizeof(double) + 4.0 * width + history;
   }
-  void Shape(int64_t firstCase, int64_t cases, int64_t rows) {
+  void Shape(int64_t firstCase, int64_t cases, int64_t runCases, int64_t rows) {
     first = firstCase;
     count = cases;
     width = (count + Columns - 1) / Columns * Columns;
@@ -710,9 +717,11 @@ struct CaseGroup {
     finiteLoads.assign(static_cast<std::size_t>(width), 1);
     finiteDisplacements.assign(static_cast<std::size_t>(width), 1);
     solved.assign(static_cast<std::size_t>(width), 0);
-    if (count == 1) {
+    if (runCases == 1) {
       q1.Resize(rows, 1);
       x1.Resize(rows, 1);
+    } else {
+      turnsBefore.assign(static_cast<std::size_t>(rows / ProfileMatrix::Block * width), 0);
     }
   }
 };
@@ -731,72 +740,118 @@ void TakeLoads(const System& s, const Matrix& loads, CaseGroup& g, int64_t from,
   }
 }
 
-// The forward steps of the cases' loads, block by block as the matrix's:
-// pivot block K first within the diagonal block, where each load is final
-// before it is used, then on the blocks below through the kernel. Each load
-// still takes its products in increasing k, zeros included, so a −0 load
-// fares as in the plain order; the steps before a row's envelope, left
-// out, are made up for on entering it, case by case. A block row's loads
-// are taken in there too, as its first step comes.
-LORVANA_VECTOR_CLONES void ReduceLoadsOfDiagonal(const System& s, const Matrix& loads, CaseGroup& g, int64_t K) {
+// Block row I's loads as its envelope begins, with `turns` as it stands
+// there: the steps before the envelope, left out, turn a load of −0 into +0
+// where `turns` says one of them would have.
+void EnterEnvelope(const System& s, const Matrix& loads, CaseGroup& g, int64_t I, const unsigned char* turns) {
   const int64_t W = g.width;
-  double* const Y = g.Y();
-  unsigned char* const turns = g.turns.data();
-  auto enterEnvelope = [&](int64_t I) {
-    TakeLoads(s, loads, g, I * B, I * B + s.Rows(I));
-    for (int64_t r = I * B; r < I * B + s.Rows(I); ++r) {
-      double* yr = Y + r * W;
-      for (int64_t c = 0; c < W; ++c) yr[c] = yr[c] == 0 && turns[c] ? 0.0 : yr[c];
-    }
-  };
-  if (s.G.FirstBlock(K) == K) enterEnvelope(K);
-  for (int64_t I : s.below[K]) {
-    if (s.G.FirstBlock(I) == K) enterEnvelope(I);
+  TakeLoads(s, loads, g, I * B, I * B + s.Rows(I));
+  for (int64_t r = I * B; r < I * B + s.Rows(I); ++r) {
+    double* yr = g.Y() + r * W;
+    for (int64_t c = 0; c < W; ++c) yr[c] = yr[c] == 0 && turns[c] ? 0.0 : yr[c];
   }
+}
+
+// The steps of block K on the loads of its own rows, in the diagonal block,
+// for Lanes of the cases from YK on: row after row, each load held in a
+// register while it takes the products of the rows above it, already
+// final, in increasing k; then the row's own step records, case by case,
+// whether its product was −0 for a load of −0 outside an envelope.
+template <int Lanes>
+inline __attribute__((always_inline)) void StepDiagonalRows(const System& s, int64_t K, double* YK, int64_t W,
+                                                            unsigned char* turns) {
   const double* D = s.G.BlockAt(K, K);
-  double* YK = Y + K * B * W;
-  for (int64_t k = 0; k < s.Steps(K); ++k) {
-    const double* yk = YK + k * W;
-    const bool negativePivot = std::signbit(D[k * B + k]);
-    for (int64_t c = 0; c < W; ++c) turns[c] = turns[c] | (negativePivot != std::signbit(yk[c]));
-    for (int64_t i = k + 1; i < s.Rows(K); ++i) {
+  const int64_t steps = s.Steps(K);
+  for (int64_t i = 0; i < s.Rows(K); ++i) {
+    double* row = YK + i * W;
+    double yi[Lanes];
+    for (int c = 0; c < Lanes; ++c) yi[c] = row[c];
+    for (int64_t k = 0; k < std::min(i, steps); ++k) {
       const double f = D[i * B + k];
-      double* yi = YK + i * W;
-      for (int64_t c = 0; c < W; ++c) yi[c] = yi[c] - f * yk[c];
+      const double* yk = YK + k * W;
+      for (int c = 0; c < Lanes; ++c) yi[c] = yi[c] - f * yk[c];
+    }
+    for (int c = 0; c < Lanes; ++c) row[c] = yi[c];
+    if (i < steps) {
+      const bool negativePivot = std::signbit(D[i * B + i]);
+      for (int c = 0; c < Lanes; ++c) turns[c] = turns[c] | (negativePivot != std::signbit(yi[c]));
     }
   }
 }
 
-// The groups' loads take the steps together, so that each block of
-// multipliers is read once.
+// StepDiagonalRows for every case of the group, the lanes in registers.
+LORVANA_VECTOR_CLONES void StepLoadsOfDiagonal(const System& s, CaseGroup& g, int64_t K) {
+  const int64_t W = g.width;
+  double* YK = g.Y() + K * B * W;
+  unsigned char* turns = g.turns.data();
+  switch (W) {
+    case 8: return StepDiagonalRows<8>(s, K, YK, W, turns);
+    case 16: return StepDiagonalRows<16>(s, K, YK, W, turns);
+    case 24: return StepDiagonalRows<24>(s, K, YK, W, turns);
+    case 32: return StepDiagonalRows<32>(s, K, YK, W, turns);
+    default:
+      for (int64_t c0 = 0; c0 < W; c0 += 8) StepDiagonalRows<8>(s, K, YK + c0, W, turns + c0);
+  }
+}
+
+// The forward steps of a lone case's loads, block by block as the
+// matrix's: pivot block K first within the diagonal block, then on the
+// blocks below through the kernel (LoadSteps). Each load still takes its
+// products in increasing k, zeros included, so a −0 load fares as in the
+// plain order. A block row's loads are taken in as its first step comes.
+void ReduceLoadsOfDiagonal(const System& s, const Matrix& loads, CaseGroup& g, int64_t K) {
+  if (s.G.FirstBlock(K) == K) EnterEnvelope(s, loads, g, K, g.turns.data());
+  for (int64_t I : s.below[K]) {
+    if (s.G.FirstBlock(I) == K) EnterEnvelope(s, loads, g, I, g.turns.data());
+  }
+  StepLoadsOfDiagonal(s, g, K);
+}
+
+// The same steps for a group alone, once the matrix is factorised, block
+// row after block row: each row's loads take the products of every block
+// of multipliers left of the diagonal, in increasing order, and then the
+// steps within the diagonal block. Each load meets its products in the same
+// order as above, and a block row's loads stay in the cache through all of
+// them. The rule for −0 at the envelope's beginning reads `turns` as it
+// stood there.
+void ReduceGroupLoads(const System& s, const Matrix& loads, CaseGroup& g, SubtractLoadsRowProduct subtract) {
+  const int64_t W = g.width;
+  double* const Y = g.Y();
+  for (int64_t I = 0; I < s.Blocks(); ++I) {
+    std::copy_n(g.turns.data(), W, g.turnsBefore.data() + I * W);
+    const int64_t first = s.G.FirstBlock(I);
+    EnterEnvelope(s, loads, g, I, g.turnsBefore.data() + first * W);
+    // Every block left of the diagonal block has a full block of steps.
+    if (first < I) subtract(Y + I * B * W, s.G.BlockAt(I, first), Y + first * B * W, I - first, W);
+    StepLoadsOfDiagonal(s, g, I);
+  }
+}
+
+// The lone case's loads, riding along with the matrix's steps.
 class LoadSteps final : public BlockSteps {
  public:
-  LoadSteps(const System& s, const Matrix& loads, CaseGroup* groups, std::size_t count)
-      : s_(s), loads_(loads), groups_(groups), count_(count), subtract_(ChosenBlockProductKernel().loads) {}
+  LoadSteps(const System& s, const Matrix& loads, CaseGroup& group)
+      : s_(s), loads_(loads), g_(group), subtract_(ChosenBlockProductKernel().loads) {}
   bool Pivot(int64_t K) override {
-    for (std::size_t g = 0; g < count_; ++g) ReduceLoadsOfDiagonal(s_, loads_, groups_[g], K);
+    ReduceLoadsOfDiagonal(s_, loads_, g_, K);
     return true;
   }
   bool Below(int64_t K, int64_t I) override {
-    for (std::size_t g = 0; g < count_; ++g) {
-      CaseGroup& group = groups_[g];
-      subtract_(group.Y() + I * B * group.width, s_.G.BlockAt(I, K), group.Y() + K * B * group.width, s_.Steps(K),
-                group.width, group.width);
-    }
+    subtract_(g_.Y() + I * B * g_.width, s_.G.BlockAt(I, K), g_.Y() + K * B * g_.width, s_.Steps(K), g_.width,
+              g_.width);
     return true;
   }
 
  private:
   const System& s_;
   const Matrix& loads_;
-  CaseGroup* groups_;
-  std::size_t count_;
+  CaseGroup& g_;
   SubtractLoadsProduct subtract_;
 };
 
 // The matrix's steps with the loads' riding along: a block of multipliers,
-// as soon as it is final, takes the loads of every group through its steps
-// while it is still in the cache. A fault of the matrix stops the loads (the
+// as soon as it is final, takes the loads through its steps while it is
+// still in the cache. A fault of the matrix stops the loads (the
 // run then ends with a fault of the first case); a fault of the loads shows
 // in their values, not in the flags the matrix's steps are judged by.
 class MatrixAndLoadSteps final : public BlockSteps {
@@ -809,12 +864,6 @@ class MatrixAndLoadSteps final : public BlockSteps {
   MatrixSteps& matrix_;
   LoadSteps& loads_;
 };
-
-// v in every lane: a broadcast, where V{} + v would add a zero first.
-template <typename V>
-inline __attribute__((always_inline)) void Broadcast(V& lanes, double v) {
-  for (std::size_t l = 0; l < sizeof(V) / sizeof(double); ++l) lanes[l] = v;
-}
 
 // The back substitution of every case of a group, in place of its reduced
 // loads X, Vectors × V's lanes at a time, the cases and some padding: each
@@ -843,13 +892,11 @@ inline void SubstituteCases(const System& s, double* X, int64_t W) {
     };
     V sum[Vectors];
     for (int v = 0; v < Vectors; ++v) sum[v] = V{};
-    V p;
-    Broadcast(p, pivot);
+    const V p = V{} + pivot;
     auto addTerms = [&](auto quotient) {
       forEachPart([&](const double* g, int64_t first, int64_t from, int64_t to) {
         for (int64_t j = from; j < to; ++j) {
-          V gj;
-          Broadcast(gj, g[j]);
+          const double gj = g[j];  // a scalar operand: one broadcast from memory
           const double* xj = X + (first + j) * W;
           for (int v = 0; v < Vectors; ++v) {
             V xv;
@@ -873,8 +920,7 @@ inline void SubstituteCases(const System& s, double* X, int64_t W) {
       });
       reciprocal = reciprocal && last < outside;
       if (reciprocal) {
-        V y;
-        Broadcast(y, 1.0 / pivot);
+        const V y = V{} + 1.0 / pivot;
         addTerms([&](V& t) { ReciprocalQuotient(t, p, y); });
       }
     }
@@ -989,6 +1035,7 @@ void SubstituteLoneCase(const System& s, CaseGroup& g, Matrix& loads, Matrix& di
 // asked of the system. A case whose loads or displacements came out not
 // finite keeps its loads, for its replay to start from.
 void SubstituteGroupInPlace(const System& s, CaseGroup& g, Matrix& loads) {
+  ReduceGroupLoads(s, loads, g, ChosenBlockProductKernel().loadsRow);
   CheckFinite(g, s.n, g.finiteLoads);
   SubstituteBackCases(s, g);
   CheckFinite(g, s.n, g.finiteDisplacements);
@@ -1095,13 +1142,13 @@ void SolveCases(ModelStore& store, const Matrix& code, Matrix& loads, Matrix& di
   // the last: no group's lanes are padding but the last group's.
   auto firstCase = [&](int64_t g) { return std::min(cases, g * vectors / groupCount * CaseGroup::Columns); };
   double bytes = (cases == 1 ? static_cast<double>(n) : 0.0) * sizeof(double) + 2.0 * rows * sizeof(double);
-  for (int64_t g = 0; g < groupCount; ++g) bytes += CaseGroup::BytesFor(firstCase(g + 1) - firstCase(g), rows);
+  for (int64_t g = 0; g < groupCount; ++g) bytes += CaseGroup::BytesFor(firstCase(g + 1) - firstCase(g), cases, rows);
   RequireMemoryForLoadCases(n, cases, bytes);
   FloatEnvironment environment;
   System s(store);
   SharedElimination shared(s);
   std::vector<CaseGroup> groups(static_cast<std::size_t>(groupCount));
-  for (int64_t g = 0; g < groupCount; ++g) groups[g].Shape(firstCase(g), firstCase(g + 1) - firstCase(g), rows);
+  for (int64_t g = 0; g < groupCount; ++g) groups[g].Shape(firstCase(g), firstCase(g + 1) - firstCase(g), cases, rows);
   Matrix result;
   if (cases == 1) result.Resize(1, n);
   SharedGroups sharedGroups(s, loads, groups);
@@ -1124,8 +1171,16 @@ void SolveCases(ModelStore& store, const Matrix& code, Matrix& loads, Matrix& di
   MatrixSteps matrixSteps(s);
   EnterPhase(store, RunPhase::Factorising);
   FactorisationProgress progress(store, s);
-  LoadSteps loadSteps(s, loads, groups.data(), groups.size());
-  MatrixAndLoadSteps steps(matrixSteps, loadSteps);
+  // A lone case's loads ride along with the matrix's steps, where each
+  // block of multipliers is still in the cache. Many cases take theirs after
+  // the factorisation, each group on its own thread with its back
+  // substitution (SubstituteGroupInPlace): riding along, their block rows
+  // of loads, as wide as the matrix's blocks, would leave the cache between
+  // one block of multipliers and the next, and lengthen every task of the
+  // factorisation.
+  LoadSteps loadSteps(s, loads, groups[0]);
+  MatrixAndLoadSteps loneCaseSteps(matrixSteps, loadSteps);
+  BlockSteps& steps = cases == 1 ? static_cast<BlockSteps&>(loneCaseSteps) : matrixSteps;
   const int64_t faulty = StepBlocks(s, shared, steps, 0, s.Blocks(), store.Progress ? &progress : nullptr);
   // The helpers may have finished the last tasks.
   AdvancePhase(store, 1.0);

@@ -245,9 +245,31 @@ void LoadCases(benchmark::State& state) {
   state.counters["cpu_ratio"] = allCpu / oneCpu;
 }
 
+// The loads' step alone, C = C − A·U for the loads of range(0) cases (a
+// multiple of 8) on a full block of multipliers, on one thread.
+void LoadsProduct(benchmark::State& state) {
+  constexpr int64_t B = ProfileMatrix::Block;
+  const int64_t width = state.range(0);
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> value(-1, 1);
+  std::vector<double> C(B * width), A(B * B), U(B * width);
+  for (std::vector<double>* block : {&C, &A, &U}) {
+    for (double& x : *block) x = value(random);
+  }
+  const SubtractLoadsProduct subtract = ChosenBlockProductKernel().loads;
+  for (auto _ : state) {
+    subtract(C.data(), A.data(), U.data(), B, width, width);
+    benchmark::ClobberMemory();
+  }
+  state.counters["GFLOPs"] = benchmark::Counter(2.0 * B * B * static_cast<double>(width * state.iterations()),
+                                                benchmark::Counter::kIsRate);
+  state.SetLabel(ChosenBlockProductKernel().name);
+}
+
 // The plain solver takes every step of the dense elimination; the ratio of
 // the two at 20 × 20 is what the profile and the blocks save together.
 BENCHMARK(BlockProduct)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(LoadsProduct)->Arg(8)->Arg(24)->Arg(32);
 BENCHMARK_CAPTURE(Solve, Plain, SolveDisplacementsDense)->Args({20, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({20, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Solve, Blocked, SolveDisplacements)->Args({45, 0})->Unit(benchmark::kMillisecond);

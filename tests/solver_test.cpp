@@ -386,6 +386,31 @@ TEST(SolveLoadCases, EveryKernelGivesThePlainBitsOfTheLoads) {
       EXPECT_EQ(std::memcmp(result.data(), expected.data(), result.size() * sizeof(double)), 0);
     }
   }
+  // A whole block row of multipliers at once: the blocks one after another,
+  // each entry's products through all of them in turn.
+  for (int trial = 0; trial < 20; ++trial) {
+    const int64_t width = 8 * (1 + static_cast<int64_t>(random() % 6));
+    const int64_t blocks = 1 + static_cast<int64_t>(random() % 4);
+    std::vector<double> C(B * width), A(blocks * B * B), U(blocks * B * width);
+    for (std::vector<double>* table : {&C, &A, &U}) {
+      for (double& x : *table) x = pick();
+    }
+    std::vector<double> expected = C;
+    for (int64_t i = 0; i < B; ++i) {
+      for (int64_t c = 0; c < width; ++c) {
+        for (int64_t k = 0; k < blocks * B; ++k) {
+          const double a = A[(k / B) * B * B + i * B + k % B];
+          expected[i * width + c] = expected[i * width + c] - a * U[k * width + c];
+        }
+      }
+    }
+    for (const BlockProductKernel& kernel : BlockProductKernels()) {
+      SCOPED_TRACE(std::string(kernel.name) + ", a block row, trial " + std::to_string(trial));
+      std::vector<double> result = C;
+      kernel.loadsRow(result.data(), A.data(), U.data(), blocks, width);
+      EXPECT_EQ(std::memcmp(result.data(), expected.data(), result.size() * sizeof(double)), 0);
+    }
+  }
 }
 
 }  // namespace
