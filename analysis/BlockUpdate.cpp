@@ -19,29 +19,45 @@ typedef double Vector8 __attribute__((vector_size(64)));
 typedef double Vector4 __attribute__((vector_size(32)));
 typedef double Vector2 __attribute__((vector_size(16)));
 
-// A tile of Rows × Vectors·width entries of C, held in registers while the
-// products for k = kLow … kHigh − 1 are subtracted from it in turn; each
-// entry is loaded and stored once. The rows of C and U are `stride` apart,
-// those of A Block apart.
+// A tile of Rows × Vectors·width entries of C held in registers: loaded
+// once, the products for k = kLow … kHigh − 1 subtracted from it in turn,
+// stored once. The rows of C and U are `stride` apart, those of A Block
+// apart.
+template <typename V, int Rows, int Vectors>
+struct Tile {
+  static constexpr int Width = sizeof(V) / sizeof(double);
+  V c[Rows][Vectors];
+
+  __attribute__((always_inline)) void Load(const double* C, int64_t stride) {
+    for (int r = 0; r < Rows; ++r) {
+      for (int v = 0; v < Vectors; ++v) std::memcpy(&c[r][v], C + r * stride + v * Width, sizeof(V));
+    }
+  }
+  __attribute__((always_inline)) void Subtract(const double* A, const double* U, int64_t kLow, int64_t kHigh,
+                                               int64_t stride) {
+    for (int64_t k = kLow; k < kHigh; ++k) {
+      V u[Vectors];
+      for (int v = 0; v < Vectors; ++v) std::memcpy(&u[v], U + k * stride + v * Width, sizeof(V));
+      for (int r = 0; r < Rows; ++r) {
+        const double a = A[r * B + k];
+        for (int v = 0; v < Vectors; ++v) c[r][v] = c[r][v] - a * u[v];
+      }
+    }
+  }
+  __attribute__((always_inline)) void Store(double* C, int64_t stride) const {
+    for (int r = 0; r < Rows; ++r) {
+      for (int v = 0; v < Vectors; ++v) std::memcpy(C + r * stride + v * Width, &c[r][v], sizeof(V));
+    }
+  }
+};
+
 template <typename V, int Rows, int Vectors>
 inline __attribute__((always_inline)) void SubtractTile(double* C, const double* A, const double* U, int64_t kLow,
                                                         int64_t kHigh, int64_t stride = B) {
-  constexpr int Width = sizeof(V) / sizeof(double);
-  V c[Rows][Vectors];
-  for (int r = 0; r < Rows; ++r) {
-    for (int v = 0; v < Vectors; ++v) std::memcpy(&c[r][v], C + r * stride + v * Width, sizeof(V));
-  }
-  for (int64_t k = kLow; k < kHigh; ++k) {
-    V u[Vectors];
-    for (int v = 0; v < Vectors; ++v) std::memcpy(&u[v], U + k * stride + v * Width, sizeof(V));
-    for (int r = 0; r < Rows; ++r) {
-      const double a = A[r * B + k];
-      for (int v = 0; v < Vectors; ++v) c[r][v] = c[r][v] - a * u[v];
-    }
-  }
-  for (int r = 0; r < Rows; ++r) {
-    for (int v = 0; v < Vectors; ++v) std::memcpy(C + r * stride + v * Width, &c[r][v], sizeof(V));
-  }
+  Tile<V, Rows, Vectors> tile;
+  tile.Load(C, stride);
+  tile.Subtract(A, U, kLow, kHigh, stride);
+  tile.Store(C, stride);
 }
 
 // The block in tiles. A tile starts its k loop at the first step in which
@@ -89,38 +105,24 @@ inline __attribute__((always_inline)) void SubtractLoadsInTiles(double* C, const
   }
 }
 
-// Rows × Vectors·width entries of C through a whole block row: the
-// products of every step k of every block, in turn, while the tile stays in
-// registers. The next block's rows of the tile are fetched from memory while
-// this block is worked.
+// A tile through a whole block row: the products of every step of every
+// block, in turn, while the tile stays in registers. The next block's rows
+// of the tile are fetched from memory while this block is worked.
 template <typename V, int Rows, int Vectors>
 inline __attribute__((always_inline)) void SubtractRowTile(double* C, const double* A, const double* U,
                                                            int64_t blocks, int64_t stride) {
-  constexpr int Width = sizeof(V) / sizeof(double);
-  V c[Rows][Vectors];
-  for (int r = 0; r < Rows; ++r) {
-    for (int v = 0; v < Vectors; ++v) std::memcpy(&c[r][v], C + r * stride + v * Width, sizeof(V));
-  }
+  Tile<V, Rows, Vectors> tile;
+  tile.Load(C, stride);
   for (int64_t K = 0; K < blocks; ++K) {
     const double* a = A + K * B * B;
-    const double* u = U + K * B * stride;
     if (K + 1 < blocks) {
       for (int r = 0; r < Rows; ++r) {
         for (int64_t k = 0; k < B; k += 8) __builtin_prefetch(a + B * B + r * B + k);
       }
     }
-    for (int64_t k = 0; k < B; ++k) {
-      V uk[Vectors];
-      for (int v = 0; v < Vectors; ++v) std::memcpy(&uk[v], u + k * stride + v * Width, sizeof(V));
-      for (int r = 0; r < Rows; ++r) {
-        const double ar = a[r * B + k];
-        for (int v = 0; v < Vectors; ++v) c[r][v] = c[r][v] - ar * uk[v];
-      }
-    }
+    tile.Subtract(a, U + K * B * stride, 0, B, stride);
   }
-  for (int r = 0; r < Rows; ++r) {
-    for (int v = 0; v < Vectors; ++v) std::memcpy(C + r * stride + v * Width, &c[r][v], sizeof(V));
-  }
+  tile.Store(C, stride);
 }
 
 // A block row's loads in tiles of Rows rows and up to MaxVectors vectors of
