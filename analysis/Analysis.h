@@ -33,9 +33,10 @@ void SolveDisplacements(ModelStore& store);
 // NodalRestraints, factorises the matrix once, and stores in `displacements`
 // (cases × equations) each case's x with the bits that the plain elimination
 // gives for that case's own load vector. With one case, `loads` is left
-// holding its reduced loads, as the plain elimination leaves its vector;
-// with several, the displacements take its memory, as a solver of many
-// right-hand sides does, and it is left empty. A fault ends the run as the
+// as the solver leaves its vector (the profile solvers: the reduced loads,
+// as the plain elimination leaves them); with several, the displacements
+// take its memory, as a solver of many right-hand sides does, and it is
+// left empty. A fault ends the run as the
 // plain elimination of the first case to meet it would; with more than one
 // case, the detail names the case ("load case 2").
 void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements);
