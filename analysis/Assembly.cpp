@@ -93,9 +93,9 @@ void AddProfileStiffnesses(ModelStore& store, bool tell) {
 void AssembleStiffness(ModelStore& store) {
   const int64_t n = EquationCount(store);
   ProfileMatrix& G = store.GlobalStiffness;
-  // The old matrices' memory goes back before the new one is counted.
+  // The old matrices' memory goes back before the new one is counted (the
+  // sparse one's in ChooseSolverOrder).
   G.Shape(0, {});
-  store.SparseStiffness = SparseMatrix();
   ChooseSolverOrder(store);
   StopIfCancelled(store);
   if (store.SparseStiffness.order > 0) {

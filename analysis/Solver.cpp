@@ -690,11 +690,9 @@ struct CaseGroup {
   std::vector<unsigned char> turnsBefore;
   // Per case: whether its reduced loads, and then its displacements, came
   // out finite. A fault leaves an infinity or a NaN in the value of its row,
-  // and in every row the fault reaches.
+  // and in every row the fault reaches; a reduced load not finite leaves its
+  // row's displacement not finite too.
   std::vector<unsigned char> finiteLoads, finiteDisplacements;
-  // Per case, with several: whether its displacements have taken the place
-  // of its loads.
-  std::vector<unsigned char> solved;
   double* Y() { return &y[1]; }
   const double* Y() const { return y.Row(1) + 1; }
 
@@ -716,7 +714,6 @@ struct CaseGroup {
     turns.assign(static_cast<std::size_t>(width), 0);
     finiteLoads.assign(static_cast<std::size_t>(width), 1);
     finiteDisplacements.assign(static_cast<std::size_t>(width), 1);
-    solved.assign(static_cast<std::size_t>(width), 0);
     if (runCases == 1) {
       q1.Resize(rows, 1);
       x1.Resize(rows, 1);
@@ -1032,15 +1029,14 @@ void SubstituteLoneCase(const System& s, CaseGroup& g, Matrix& loads, Matrix& di
 // The back substitution of a group of several cases, each case's
 // displacements in place of its loads in `loads`, as a solver of many
 // right-hand sides leaves them: no second table of cases × equations is
-// asked of the system. A case whose loads or displacements came out not
-// finite keeps its loads, for its replay to start from.
+// asked of the system. A case whose displacements came out not finite (its
+// reduced loads too, if they did) keeps its loads, for its replay to start
+// from.
 void SubstituteGroupInPlace(const System& s, CaseGroup& g, Matrix& loads) {
   ReduceGroupLoads(s, loads, g, ChosenBlockProductKernel().loadsRow);
-  CheckFinite(g, s.n, g.finiteLoads);
   SubstituteBackCases(s, g);
   CheckFinite(g, s.n, g.finiteDisplacements);
-  for (int64_t c = 0; c < g.count; ++c) g.solved[c] = g.finiteLoads[c] & g.finiteDisplacements[c];
-  CopyCases(s, g, loads, g.solved.data());
+  CopyCases(s, g, loads, g.finiteDisplacements.data());
 }
 
 // Runs the groups' back substitutions on the threads there are, each group
@@ -1224,7 +1220,7 @@ void SolveCases(ModelStore& store, const Matrix& code, Matrix& loads, Matrix& di
   // displacements are then those of its group.
   for (CaseGroup& g : groups) {
     for (int64_t c = 0; c < g.count; ++c) {
-      if (g.solved[c]) continue;
+      if (g.finiteDisplacements[c]) continue;
       replay(g.first + c + 1, fault);
       CopyCase(s, g, c, loads);
     }

@@ -74,7 +74,6 @@ struct SparseFactor {
 
 namespace {
 
-
 // Whether each equation (from 0) is fixed.
 std::vector<char> FixedEquations(const ModelStore& store, int64_t n) {
   std::vector<char> fixed(static_cast<std::size_t>(n));

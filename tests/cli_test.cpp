@@ -23,6 +23,7 @@
 #include "analysis/Analysis.h"
 #include "app/RunAnalysis.h"
 #include "report/Report.h"
+#include "tests/Environment.h"
 #include "tests/TestFiles.h"
 #include "tests/models/Models.h"
 
@@ -402,28 +403,10 @@ TEST(Cli, WrongCommandLinesSayWhatIsWrongThenTheUsage) {
   }
 }
 
-// Sets an environment variable while it lives.
-class Environment {
- public:
-  Environment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old, had_ = true;
-    setenv(name, value, 1);
-  }
-  ~Environment() {
-    if (had_) setenv(name_, saved_.c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string saved_;
-  bool had_ = false;
-};
-
 // The progress line, without the wait of two seconds: where it is drawn,
 // and that it leaves the messages and the report as they are.
 TEST(Cli, ProgressOnATerminalOrWhenAskedAndErasedBeforeMessages) {
-  Environment noWait("LORVANA_PROGRESS_DELAY", "0");
+  test::ScopedEnvironment noWait("LORVANA_PROGRESS_DELAY", "0");
   TempFolder folder;
   folder.Write("shuffled.txt", test::ModelText(test::FloorGrid(20, 16, 4)));
   Outcome quiet = RunCli(folder, "--no-progress shuffled.txt quiet.txt");

@@ -17,6 +17,7 @@
 
 #include "app/RunAnalysis.h"
 #include "model/Errors.h"
+#include "tests/Environment.h"
 #include "tests/TestFiles.h"
 #include "tests/models/Models.h"
 
@@ -60,24 +61,6 @@ class Recorder : public RunProgress {
   std::thread::id runner_ = std::this_thread::get_id();
 };
 
-// Sets LORVANA_THREADS while it lives, so that the wide matrix is shared
-// among threads even on one core.
-class Threads {
- public:
-  explicit Threads(const char* value) {
-    if (const char* old = std::getenv("LORVANA_THREADS")) saved_ = old, had_ = true;
-    setenv("LORVANA_THREADS", value, 1);
-  }
-  ~Threads() {
-    if (had_) setenv("LORVANA_THREADS", saved_.c_str(), 1);
-    else unsetenv("LORVANA_THREADS");
-  }
-
- private:
-  std::string saved_;
-  bool had_ = false;
-};
-
 std::set<std::string> Listing(const TempFolder& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
@@ -107,7 +90,7 @@ const Grid Grids[] = {
 };
 
 TEST(RunProgress, PhasesInOrderAndTheFactorisationsShareFromTheRunsThread) {
-  Threads two("2");
+  test::ScopedEnvironment two("LORVANA_THREADS", "2");  // shared among threads even on one core
   for (const Grid& g : Grids) {
     SCOPED_TRACE(g.name);
     TempFolder folder;
@@ -143,7 +126,7 @@ TEST(RunProgress, PhasesInOrderAndTheFactorisationsShareFromTheRunsThread) {
 }
 
 TEST(RunProgress, AStopEndsTheRunAndLeavesTheEarlierReport) {
-  Threads two("2");
+  test::ScopedEnvironment two("LORVANA_THREADS", "2");  // shared among threads even on one core
   const std::string earlier = "an earlier report\r\n";
   struct Case {
     const char* name;

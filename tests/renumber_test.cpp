@@ -14,6 +14,7 @@
 #include "analysis/Renumbering.h"
 #include "model/Errors.h"
 #include "model/ReadModel.h"
+#include "tests/Environment.h"
 #include "tests/SolverRuns.h"
 #include "tests/TestFiles.h"
 #include "tests/models/Models.h"
@@ -104,16 +105,12 @@ TEST(Renumbering, ResultsEqualTheExactSolversToRoundingInTheFilesNumbering) {
 
 TEST(Renumbering, TheSameBitsOnAnyNumberOfThreadsAndEveryRun) {
   const Model model = test::FloorGrid(30, 24, 9);
-  const char* const old = std::getenv("LORVANA_THREADS");
-  const std::string saved = old ? old : "";
   std::vector<Solved> runs;
   for (const char* threads : {"1", "2", "3", "1", "4"}) {
-    setenv("LORVANA_THREADS", threads, 1);
+    test::ScopedEnvironment variable("LORVANA_THREADS", threads);
     runs.push_back(Analyse(model, Cases, SolverChoice::Renumbered));
     ASSERT_EQ(runs.back().fault, "") << threads;
   }
-  if (old) setenv("LORVANA_THREADS", saved.c_str(), 1);
-  else unsetenv("LORVANA_THREADS");
   for (const Solved& run : runs) {
     for (int64_t c = 1; c <= 2; ++c) {
       const Table<double>& a = runs[0].store.CaseResults[c].Displacements;

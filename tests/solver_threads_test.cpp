@@ -15,6 +15,7 @@
 #include "analysis/SolverThreads.h"
 #include "analysis/reference/DenseSolver.h"
 #include "model/Errors.h"
+#include "tests/Environment.h"
 #include "tests/TestFiles.h"
 #include "tests/models/Models.h"
 
@@ -25,23 +26,6 @@ using test::Model;
 using test::TempFolder;
 
 // Sets LORVANA_THREADS (unsets it for null) while it lives.
-class ThreadsVariable {
- public:
-  explicit ThreadsVariable(const char* value) {
-    if (const char* old = std::getenv("LORVANA_THREADS")) saved_ = old, had_ = true;
-    if (value) setenv("LORVANA_THREADS", value, 1);
-    else unsetenv("LORVANA_THREADS");
-  }
-  ~ThreadsVariable() {
-    if (had_) setenv("LORVANA_THREADS", saved_.c_str(), 1);
-    else unsetenv("LORVANA_THREADS");
-  }
-
- private:
-  std::string saved_;
-  bool had_ = false;
-};
-
 unsigned AffinityCores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -105,7 +89,7 @@ TEST(SolverThreads, TheVariableSetsTheCountAndABadValueIsIgnored) {
                {"four", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? std::string("\"") + c.value + "\"" : "unset");
-    ThreadsVariable variable(c.value);
+    test::ScopedEnvironment variable("LORVANA_THREADS", c.value);
     EXPECT_EQ(SolverThreads(), c.threads ? c.threads : usable);
   }
 }
@@ -164,14 +148,14 @@ TEST(SolverThreads, AnyNumberOfThreadsGivesThePlainBitsAndFaults) {
     EXPECT_EQ(plain.fault.empty(), std::strcmp(variant, "solved") == 0) << variant;
     for (const char* threads : {"1", "2", "3", "8"}) {
       SCOPED_TRACE(std::string(variant) + ", " + threads + " threads");
-      ThreadsVariable variable(threads);
+      test::ScopedEnvironment variable("LORVANA_THREADS", threads);
       ExpectSame(Solve(model, SolveDisplacements), plain);
     }
   }
 }
 
 TEST(SolverThreads, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
-  ThreadsVariable variable("4");
+  test::ScopedEnvironment variable("LORVANA_THREADS", "4");
   for (const char* variant : {"solved", "loose node"}) {
     const Model model = Wide(variant);
     const Solved plain = Solve(model, SolveDisplacementsDense);
@@ -216,7 +200,7 @@ TEST(SolverThreads, LoadCasesGiveTheSameBitsOnAnyThreadsAndWhenThreadsFail) {
   };
   Matrix expected;
   {
-    ThreadsVariable variable("1");
+    test::ScopedEnvironment variable("LORVANA_THREADS", "1");
     expected = solve();
   }
   for (int64_t c : {1, 2, 70}) {
@@ -227,7 +211,7 @@ TEST(SolverThreads, LoadCasesGiveTheSameBitsOnAnyThreadsAndWhenThreadsFail) {
   }
   for (const char* threads : {"2", "3", "8"}) {
     SCOPED_TRACE(std::string(threads) + " threads");
-    ThreadsVariable variable(threads);
+    test::ScopedEnvironment variable("LORVANA_THREADS", threads);
     const Matrix got = solve();
     EXPECT_EQ(std::memcmp(got.Row(1) + 1, expected.Row(1) + 1, 70 * n * sizeof(double)), 0);
     SetThreadStartFailure(ThreadStartFailure::OutOfThreads);

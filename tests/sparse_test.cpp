@@ -16,6 +16,7 @@
 #include "analysis/Renumbering.h"
 #include "model/Errors.h"
 #include "model/ReadModel.h"
+#include "tests/Environment.h"
 #include "tests/SolverRuns.h"
 #include "tests/TestFiles.h"
 #include "tests/models/Models.h"
@@ -108,16 +109,12 @@ TEST(SparseSolver, TheSameBitsOnAnyNumberOfThreadsAndEveryRun) {
   for (int32_t count : {2, 37}) {
     SCOPED_TRACE(count);
     const std::string extension = ManyCases(model, count);
-    const char* const old = std::getenv("LORVANA_THREADS");
-    const std::string saved = old ? old : "";
     std::vector<Solved> runs;
     for (const char* threads : {"1", "2", "1", "3"}) {
-      setenv("LORVANA_THREADS", threads, 1);
+      test::ScopedEnvironment variable("LORVANA_THREADS", threads);
       runs.push_back(Analyse(model, extension, SolverChoice::Sparse));
       ASSERT_EQ(runs.back().fault, "") << threads;
     }
-    if (old) setenv("LORVANA_THREADS", saved.c_str(), 1);
-    else unsetenv("LORVANA_THREADS");
     ASSERT_EQ(runs[0].store.CaseResults.Size(), count);
     for (const Solved& run : runs) {
       for (int64_t c = 1; c <= count; ++c) {
@@ -308,9 +305,7 @@ TEST(SparseSolver, TellsItsPhasesAndStopsBetweenThem) {
       {RunPhase::Solving, 16, all, true},
       {RunPhase::Solving, 40, all, false},
   };
-  const char* const old = std::getenv("LORVANA_THREADS");
-  const std::string saved = old ? old : "";
-  setenv("LORVANA_THREADS", "2", 1);
+  test::ScopedEnvironment two("LORVANA_THREADS", "2");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cases);
     ModelStore store = test::Loaded(test::FloorGrid(6, 5));
@@ -332,8 +327,6 @@ TEST(SparseSolver, TellsItsPhasesAndStopsBetweenThem) {
     EXPECT_EQ(listener.phases, c.phases);
     EXPECT_FALSE(listener.offThread);
   }
-  if (old) setenv("LORVANA_THREADS", saved.c_str(), 1);
-  else unsetenv("LORVANA_THREADS");
 }
 
 }  // namespace
