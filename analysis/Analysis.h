@@ -38,7 +38,8 @@ void SolveDisplacements(ModelStore& store);
 // take its memory, as a solver of many right-hand sides does, and it is
 // left empty. A fault ends the run as the
 // plain elimination of the first case to meet it would; with more than one
-// case, the detail names the case ("load case 2").
+// case, the detail names the case ("load case 2"). Notes in store.Pivot the
+// pivot that kept the least of its diagonal entry, for RefuseMechanism.
 void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements);
 
 // The same solution, with the same bits and the same faults, taken one
@@ -49,6 +50,15 @@ void SolveDisplacementsInOrder(ModelStore& store);
 
 // Stores in EndForces the six local end forces of every bar.
 void ComputeEndForces(ModelStore& store);
+
+// After the end forces: ends the run at a mechanism that the solver's
+// weakest pivot (store.Pivot) points to, when it kept only a few digits of
+// its diagonal entry and the results leave some free degree of freedom out
+// of equilibrium far beyond rounding. It is refused as a zero pivot there
+// would be, naming the degree of freedom, or the releases that free it.
+// Reads Displacements, EndForces and AppliedLoads; AnalyseLoadCases does
+// the same for every case.
+void RefuseMechanism(const ModelStore& store);
 
 // After the end forces: stores in Reactions the reaction on every fixed
 // degree of freedom, and in Equilibrium the resultants of the loads and of
@@ -63,7 +73,8 @@ void ComputeReactions(ModelStore& store);
 // refuses a release that leaves a bar or a node without stiffness, naming
 // it; forms each case's load vector (its nodal loads, the equivalent loads
 // of its loads along bars, its settlements); solves all cases with one
-// factorisation; and stores each case's displacements, end forces (with the
+// factorisation, refusing a mechanism that any case finds (RefuseMechanism);
+// and stores each case's displacements, end forces (with the
 // fixed-end forces of its loads along bars), reactions (springs included)
 // and equilibrium in CaseResults, each combination's in CombinationResults,
 // in the order the combination lists its cases, and case 1's in the store's

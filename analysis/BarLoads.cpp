@@ -112,9 +112,6 @@ void Condense(const BarRelease& release, BarMatrix& k, BarVector* f) {
   }
 }
 
-namespace {
-
-// The section's stiffness times the bar's modifiers, before releases.
 void BuildModifiedStiffness(const ModelStore& store, int32_t b, BarMatrix& k) {
   BuildLocalStiffness(store, b, k);
   if (!store.Extension.HasModifiers()) return;
@@ -127,8 +124,6 @@ void BuildModifiedStiffness(const ModelStore& store, int32_t b, BarMatrix& k) {
     }
   }
 }
-
-}  // namespace
 
 void BuildBarStiffness(const ModelStore& store, int32_t b, BarMatrix& k) {
   BuildModifiedStiffness(store, b, k);

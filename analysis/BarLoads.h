@@ -19,6 +19,10 @@ namespace lorvana {
 
 using BarVector = double[7];  // indexed 1..6 like a bar matrix's rows
 
+// The stiffness of bar b in its own axes, the section's times the bar's
+// modifiers, before its releases.
+void BuildModifiedStiffness(const ModelStore& store, int32_t b, BarMatrix& k);
+
 // The stiffness of bar b in its own axes as the analysis uses it: the
 // section's, times the bar's modifiers, with its released end actions
 // condensed out (their rows and columns 0). Without modifiers and

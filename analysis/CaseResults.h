@@ -18,6 +18,15 @@ LoadsOnBars LoadsByBar(const ModelStore& store, const LoadCase& loadCase);
 void ComputeEndForcesFrom(const ModelStore& store, const Table<double>& D, const LoadsOnBars* loads,
                           Matrix& endForces);
 
+// Refuses a release that leaves a node free to rotate, or to move along Z,
+// naming the node and the releases.
+void CheckReleasedNodes(const ModelStore& store);
+
+// RefuseMechanism for displacements D, their end forces and the nodal
+// loads that go with them; `label` goes before the detail.
+void RefuseMechanismFrom(const ModelStore& store, const Table<double>& D, const Matrix& endForces,
+                         const Matrix& nodalLoads, const std::string& label);
+
 // The reaction on every fixed degree of freedom (the bar end forces
 // gathered at the node less the nodal load) and at every spring (−k·d),
 // and the equilibrium of the whole grid, counting the nodal loads and,

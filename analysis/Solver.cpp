@@ -139,6 +139,14 @@ void ImposeSupports(System& s, const Matrix& code) {
   }
 }
 
+// Equation r's diagonal entry: its stiffness before the elimination, its
+// pivot after it.
+double Pivot(const System& s, int64_t r) { return s.Row(r / B, r / B, r % B)[r % B]; }
+
+void TakeDiagonal(const System& s, std::vector<double>& d) {
+  for (int64_t r = 0; r < s.n; ++r) d[r] = Pivot(s, r);
+}
+
 // ---------------------------------------------------- blocked elimination
 
 // Within a block the steps go Panel at a time: the panel's own columns (or
@@ -586,10 +594,11 @@ MatrixFault EliminateInOrder(System& s, int64_t from) {
 // division after the sum would be cheaper. The terms of a block are worked
 // out together, and summed in order. Gives the first row whose
 // displacement met a fault, or −1; the caller raises it, since an
-// exception must not leave a function built in several versions.
-LORVANA_VECTOR_CLONES int64_t SubstituteBack(const System& s, const double* q, double* x) {
+// exception must not leave a function built in several versions. Rows
+// after `last` keep the x they have.
+LORVANA_VECTOR_CLONES int64_t SubstituteBack(const System& s, const double* q, double* x, int64_t last) {
   double terms[B];
-  for (int64_t r = s.n - 1; r >= 0; --r) {
+  for (int64_t r = last; r >= 0; --r) {
     const int64_t R = r / B, i = r % B;
     const double* gr = s.Row(R, R, i);
     const double pivot = gr[i];
@@ -610,10 +619,32 @@ LORVANA_VECTOR_CLONES int64_t SubstituteBack(const System& s, const double* q, d
 
 // ------------------------------------------------- one case in plain order
 
-[[noreturn]] void RaiseMatrixFault(const ModelStore& store, const MatrixFault& fault, const std::string& label) {
+// A pivot of zero at step k, the rows above it final. The structure is
+// free to move as x says with x_k = 1, the equations after k at rest and
+// those before it as their rows ask (U·x = 0 over rows 0 … k): the
+// releases that let it, when the model has any, are named from that. q and
+// x, as long as the matrix's rows, are taken for the movement.
+[[noreturn]] void RaiseZeroPivot(const System& s, const ModelStore& store, int64_t k, double dividend, double* q,
+                                 double* x, const std::string& label) {
+  const int64_t rows = s.Blocks() * B;
+  double* movement = nullptr;
+  if (store.Extension.HasReleases()) {
+    FloatEnvironment environment;
+    std::fill_n(q, rows, 0.0);
+    std::fill_n(x, rows, 0.0);
+    x[k] = 1;
+    SubstituteBack(s, q, x, k - 1);
+    for (int64_t e = 0; e < s.n; ++e) q[FileEquation(store, e + 1) - 1] = x[e];
+    movement = q;
+  }
+  RaiseMechanism(store, FileEquation(store, k + 1), movement, dividend, label);
+}
+
+[[noreturn]] void RaiseMatrixFault(const System& s, const ModelStore& store, const MatrixFault& fault, double* q,
+                                   double* x, const std::string& label) {
   if (fault.i == fault.k) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    RaiseDivisionFault(fault.dividend, label + ZeroPivotDetail(store, fault.k + 1));
+    RaiseZeroPivot(s, store, fault.k, fault.dividend, q, x, label);
   }
   std::fesetexceptflag(&fault.flags, FE_ALL_EXCEPT);
   RaiseFloatFault(label + EliminationDetail(FileEquation(store, fault.k + 1), FileEquation(store, fault.i + 1)));
@@ -623,7 +654,7 @@ LORVANA_VECTOR_CLONES int64_t SubstituteBack(const System& s, const double* q, d
 // the first fault it meets as the plain elimination would.
 void SubstituteCaseInOrder(const System& s, const ModelStore& store, const double* q, double* x,
                            const std::string& label) {
-  const int64_t faulty = SubstituteBack(s, q, x);
+  const int64_t faulty = SubstituteBack(s, q, x, s.n - 1);
   if (faulty >= 0) RaiseFloatFault(label + DisplacementDetail(FileEquation(store, faulty + 1)));
 }
 
@@ -651,11 +682,11 @@ void SolveCaseInOrder(const System& s, const ModelStore& store, double* q, doubl
     const double* D = s.G.BlockAt(K, K);
     for (int64_t k = 0; k < s.Steps(K); ++k) {
       const int64_t pivotRow = K * B + k;
-      if (fault.At(pivotRow, pivotRow)) RaiseMatrixFault(store, fault, label);
+      if (fault.At(pivotRow, pivotRow)) RaiseMatrixFault(s, store, fault, q, x, label);
       turns = turns || std::signbit(D[k * B + k]) != std::signbit(q[pivotRow]);
       auto reduce = [&](int64_t I, int64_t i) {
         const int64_t row = I * B + i;
-        if (fault.At(pivotRow, row)) RaiseMatrixFault(store, fault, label);
+        if (fault.At(pivotRow, row)) RaiseMatrixFault(s, store, fault, q, x, label);
         q[row] = q[row] - s.Row(I, K, i)[k] * q[pivotRow];
         if (FloatFaultRaised()) RaiseFloatFault(label + EliminationDetail(FileEquation(store, pivotRow + 1), FileEquation(store, row + 1)));
       };
@@ -665,10 +696,10 @@ void SolveCaseInOrder(const System& s, const ModelStore& store, double* q, doubl
       }
     }
   }
-  if (fault.Found()) RaiseMatrixFault(store, fault, label);
+  if (fault.Found()) RaiseMatrixFault(s, store, fault, q, x, label);
   const int64_t n = s.n;
   // The last pivot is the one the elimination never divides by.
-  if (s.G(n, n) == 0) RaiseDivisionFault(q[n - 1], label + ZeroPivotDetail(store, n));
+  if (s.G(n, n) == 0) RaiseZeroPivot(s, store, n - 1, q[n - 1], q, x, label);
   SubstituteCaseInOrder(s, store, q, x, label);
 }
 
@@ -1021,7 +1052,7 @@ void SubstituteLoneCase(const System& s, CaseGroup& g, Matrix& loads, Matrix& di
   CheckFinite(g, s.n, g.finiteLoads);
   CopyCases(s, g, loads, g.finiteLoads.data());
   for (int64_t e = 0; e < s.n; ++e) g.q1[e + 1] = g.Y()[e * W];
-  SubstituteBack(s, &g.q1[1], &g.x1[1]);
+  SubstituteBack(s, &g.q1[1], &g.x1[1], s.n - 1);
   for (int64_t e = 0; e < s.n; ++e) g.Y()[e * W] = g.x1[e + 1];
   CopyCases(s, g, displacements, nullptr, &g.finiteDisplacements);
 }
@@ -1090,7 +1121,10 @@ std::string CaseLabel(int64_t c, int64_t cases) {
 }
 
 std::string ZeroPivotDetail(const ModelStore& store, int64_t equation) {
-  const int64_t e = FileEquation(store, equation);
+  return NoStiffnessDetail(store, FileEquation(store, equation));
+}
+
+std::string NoStiffnessDetail(const ModelStore& store, int64_t e) {
   const int64_t node = (e + 2) / 3;
   bool reached = false;
   for (int32_t b = 1; b <= store.BarCount && !reached; ++b) {
@@ -1137,7 +1171,7 @@ void SolveCases(ModelStore& store, const Matrix& code, Matrix& loads, Matrix& di
   // The groups share the vectors of cases out evenly, every vector full but
   // the last: no group's lanes are padding but the last group's.
   auto firstCase = [&](int64_t g) { return std::min(cases, g * vectors / groupCount * CaseGroup::Columns); };
-  double bytes = (cases == 1 ? static_cast<double>(n) : 0.0) * sizeof(double) + 2.0 * rows * sizeof(double);
+  double bytes = (cases == 1 ? static_cast<double>(n) : 0.0) * sizeof(double) + 3.0 * rows * sizeof(double);
   for (int64_t g = 0; g < groupCount; ++g) bytes += CaseGroup::BytesFor(firstCase(g + 1) - firstCase(g), cases, rows);
   RequireMemoryForLoadCases(n, cases, bytes);
   FloatEnvironment environment;
@@ -1149,6 +1183,7 @@ void SolveCases(ModelStore& store, const Matrix& code, Matrix& loads, Matrix& di
   if (cases == 1) result.Resize(1, n);
   SharedGroups sharedGroups(s, loads, groups);
   std::vector<double> q(static_cast<std::size_t>(rows)), x(static_cast<std::size_t>(rows));
+  std::vector<double> diagonal(static_cast<std::size_t>(rows));
   // Case c's row of `loads` into q in the matrix's order, or back.
   auto gather = [&](int64_t c) {
     std::fill(q.begin(), q.end(), 0.0);
@@ -1163,6 +1198,7 @@ void SolveCases(ModelStore& store, const Matrix& code, Matrix& loads, Matrix& di
   };
 
   ImposeSupports(s, code);
+  TakeDiagonal(s, diagonal);
   MatrixFault fault;
   MatrixSteps matrixSteps(s);
   EnterPhase(store, RunPhase::Factorising);
@@ -1193,6 +1229,7 @@ void SolveCases(ModelStore& store, const Matrix& code, Matrix& loads, Matrix& di
   // A fault of the matrix, or a last pivot of zero, ends every case that
   // meets no fault of its own before: the first case is the one to report.
   if (fault.Found() || s.G(n, n) == 0) replay(1, fault);
+  for (int64_t e = 0; e < n; ++e) NotePivot(store.Pivot, FileEquation(store, e + 1), Pivot(s, e), diagonal[e]);
 
   EnterPhase(store, RunPhase::Solving);
   StopIfCancelled(store);
@@ -1233,6 +1270,7 @@ void SolveCases(ModelStore& store, const Matrix& code, Matrix& loads, Matrix& di
 
 void SolveLoadCases(ModelStore& store, Matrix& loads, Matrix& displacements) {
   const int64_t n = EquationCount(store);
+  store.Pivot = {};
   if (store.SparseStiffness.order > 0) {
     SolveSparse(store, loads, displacements);
     return;

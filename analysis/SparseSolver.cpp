@@ -118,11 +118,36 @@ void ImposeSupports(SparseMatrix& S, const std::vector<char>& fixed, Matrix& loa
 // Equation e (from 0) has no stiffness. Named as the exact solver names it,
 // with the fault of its division: the plain elimination divides first the
 // entry below the pivot, 0 in a column that nothing stiffens, and at the
-// last equation the load.
-[[noreturn]] void RaiseNoStiffness(const ModelStore& store, const Matrix& loads, int64_t e, const std::string& label) {
+// last equation the load. `movement`, when given, is what the structure is
+// free to do there, for the releases that let it to be named.
+[[noreturn]] void RaiseNoStiffness(const ModelStore& store, const Matrix& loads, int64_t e,
+                                   const std::vector<double>& movement, const std::string& label) {
   const int64_t n = EquationCount(store);
   ClearFloatFaults();
-  RaiseDivisionFault(e + 1 == n ? loads(1, n) : 0.0, label + ZeroPivotDetail(store, e + 1));
+  RaiseMechanism(store, e + 1, movement.empty() ? nullptr : movement.data(), e + 1 == n ? loads(1, n) : 0.0, label);
+}
+
+// The weakest pivot of the factor L·Lᵀ, whose pivots are the squares of
+// L's diagonal, each against the diagonal entry of the matrix it started
+// from.
+WeakestPivot WeakestOf(const SparseMatrix& S, const cholmod_factor& L) {
+  if (!L.is_super) throw std::logic_error("the sparse solver's factor is not supernodal");
+  const auto* super = static_cast<const int64_t*>(L.super);
+  const auto* pi = static_cast<const int64_t*>(L.pi);
+  const auto* px = static_cast<const int64_t*>(L.px);
+  const auto* perm = static_cast<const int64_t*>(L.Perm);
+  const auto* x = static_cast<const double*>(L.x);
+  WeakestPivot weakest;
+  for (std::size_t k = 0; k < L.nsuper; ++k) {
+    // Each supernode's columns, its rows down the column one after another.
+    const int64_t rows = pi[k + 1] - pi[k];
+    for (int64_t j = super[k]; j < super[k + 1]; ++j) {
+      const double l = x[px[k] + (j - super[k]) * rows + (j - super[k])];
+      const int64_t e = perm[j];
+      NotePivot(weakest, e + 1, l * l, S.value[S.start[e + 1] - 1]);
+    }
+  }
+  return weakest;
 }
 
 // Frees the factor however the solution ends: it is the largest thing a run
@@ -179,6 +204,44 @@ struct GroupSolver {
     for (int64_t k = 0; k < count; ++k) std::copy_n(x + k * stride, n, result.Row(first + k) + 1);
   }
 };
+
+// Each free diagonal entry is made larger by this share of itself to find
+// the movement of a mechanism: enough to outweigh rounding, little enough
+// that the movement takes over the displacements.
+constexpr double Shift = 1e-9;
+
+// What the structure is free to do where the factorisation met a pivot of
+// zero or below at equation e (from 0): the matrix, its free diagonal
+// entries made larger by Shift, factorised again and solved for a unit load
+// at e, whose displacements the free movement takes over, scaled by the
+// inverse of Shift. Only the releases need it, to be named; nothing when
+// the model has none, or when the second factorisation fails too, or its
+// memory is not there.
+std::vector<double> FreeMovement(const ModelStore& store, SparseMatrix& S, SparseFactor& factor,
+                                 const std::vector<char>& fixed, int64_t e) {
+  if (!store.Extension.HasReleases()) return {};
+  const int64_t n = S.order;
+  FloatEnvironment environment;
+  try {
+    for (int64_t j = 0; j < n; ++j) {
+      double& d = S.value[S.start[j + 1] - 1];
+      if (!fixed[j]) d = d + Shift * std::fabs(d);
+    }
+    cholmod_sparse A = CholmodView(S);
+    factor.cholmod.factorize(&A, factor.L, &factor.common);
+    if (factor.common.status != CHOLMOD_OK) return {};
+    Matrix unit, x;
+    unit.Resize(1, n);
+    x.Resize(1, n);
+    unit(1, e + 1) = 1;
+    GroupSolver solver;
+    solver.Solve(*factor.L, n, unit, 1, 1, x);
+    return std::vector<double>(x.Row(1) + 1, x.Row(1) + 1 + n);
+  } catch (const std::exception&) {
+    // The mechanism is still named, without its releases.
+    return {};
+  }
+}
 
 // Solves every case, the groups shared among the solver's threads. Only this
 // thread asks whether the run is cancelled, between groups. Under a limit on
@@ -336,7 +399,13 @@ void SolveSparse(ModelStore& store, Matrix& loads, Matrix& displacements) {
   // solvers name it, by the lowest such equation; the factorisation would
   // meet it in its own order.
   for (int64_t e = 0; e < n; ++e) {
-    if (!fixed[e] && S.value[S.start[e + 1] - 1] == 0) RaiseNoStiffness(store, loads, e, label);
+    if (fixed[e] || S.value[S.start[e + 1] - 1] != 0) continue;
+    std::vector<double> movement;
+    if (store.Extension.HasReleases()) {
+      movement.assign(static_cast<std::size_t>(n), 0.0);
+      movement[e] = 1;
+    }
+    RaiseNoStiffness(store, loads, e, movement, label);
   }
 
   EnterPhase(store, RunPhase::Factorising);
@@ -348,10 +417,11 @@ void SolveSparse(ModelStore& store, Matrix& loads, Matrix& displacements) {
   if (factor.common.status == CHOLMOD_NOT_POSDEF) {
     // A pivot of zero, or below: the equation is free to move, alone or
     // with others, the mechanism reached at that step of the factor's order.
-    const auto* perm = static_cast<const int64_t*>(factor.L->Perm);
-    RaiseNoStiffness(store, loads, perm[factor.L->minor], label);
+    const int64_t e = static_cast<const int64_t*>(factor.L->Perm)[factor.L->minor];
+    RaiseNoStiffness(store, loads, e, FreeMovement(store, S, factor, fixed, e), label);
   }
   factor.Check("factorisation");
+  store.Pivot = WeakestOf(S, *factor.L);
 
   StopIfCancelled(store);
   EnterPhase(store, RunPhase::Solving);

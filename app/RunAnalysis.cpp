@@ -40,6 +40,7 @@ void AnalyseModel(ModelStore& store) {
   } else {
     SolveDisplacements(store);
     ComputeEndForces(store);
+    RefuseMechanism(store);
   }
 }
 

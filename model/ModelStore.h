@@ -91,6 +91,15 @@ struct LoadCaseResults {
 // renumbered profile while that fits, and the sparse solver after that.
 enum class SolverChoice { Auto, Exact, Renumbered, Sparse };
 
+// The pivot of the last factorisation that came nearest to zero, against
+// the diagonal entry it started from. Finite-element programs take a pivot
+// that has lost all but a few digits of its diagonal as the sign of a
+// mechanism; the equilibrium of the results confirms it (RefuseMechanism).
+struct WeakestPivot {
+  int64_t Equation = 0;  // the file's equation; 0 when there was none
+  double Ratio = 1;      // |pivot| / |diagonal entry before the elimination|
+};
+
 // The solvers by the names the front ends take, in the order they list
 // them: auto, the default, last.
 struct NamedSolver {
@@ -144,6 +153,8 @@ struct ModelStore {
   // 7.1 GB, renumbered 21 MB", "asked for"); empty when it did not. The
   // sparse solver keeps the file's numbering: both tables stay empty.
   std::string SolverNote;
+  // Set by the solver, for RefuseMechanism.
+  WeakestPivot Pivot;
 
   // What the reader found worth a warning in a file it read all the same,
   // one line each: a file cut short before its bars, lines that end in a

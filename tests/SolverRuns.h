@@ -27,6 +27,7 @@ inline void SolveAssembled(ModelStore& store) {
   } else {
     SolveDisplacements(store);
     ComputeEndForces(store);
+    RefuseMechanism(store);
     ComputeReactions(store);
   }
 }
