@@ -130,13 +130,26 @@ std::vector<int64_t> RowStarts(const ModelStore& store, const std::vector<int32_
   return first;
 }
 
-double StiffnessBytes(const ModelStore& store, const std::vector<int32_t>& nodes) {
+namespace {
+
+// RowStarts with the nodes in the order `nodes`, or in the file's.
+std::vector<int64_t> RowStartsInOrder(const ModelStore& store, const std::vector<int32_t>& nodes) {
   std::vector<int32_t> places;
   if (!nodes.empty()) {
     places.assign(nodes.size(), 0);
     for (std::size_t p = 1; p < nodes.size(); ++p) places[nodes[p]] = static_cast<int32_t>(p);
   }
-  return ProfileMatrix::BytesFor(EquationCount(store), RowStarts(store, places));
+  return RowStarts(store, places);
+}
+
+}  // namespace
+
+double StiffnessBytes(const ModelStore& store, const std::vector<int32_t>& nodes) {
+  return ProfileMatrix::BytesFor(EquationCount(store), RowStartsInOrder(store, nodes));
+}
+
+double EliminationProducts(const ModelStore& store, const std::vector<int32_t>& nodes) {
+  return ProfileMatrix::ProductsFor(EquationCount(store), RowStartsInOrder(store, nodes));
 }
 
 }  // namespace lorvana

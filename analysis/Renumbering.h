@@ -24,5 +24,8 @@ std::vector<int64_t> RowStarts(const ModelStore& store, const std::vector<int32_
 // The bytes of the stiffness matrix with the nodes in the order `nodes`
 // (as above), or in the file's numbering when `nodes` is empty.
 double StiffnessBytes(const ModelStore& store, const std::vector<int32_t>& nodes);
+// The block products its elimination takes in that order
+// (ProfileMatrix::ProductsFor), which its time follows.
+double EliminationProducts(const ModelStore& store, const std::vector<int32_t>& nodes);
 
 }  // namespace lorvana

@@ -369,6 +369,7 @@ void AnalyseSparseStiffness(ModelStore& store) {
   // solution reads the loads and writes the displacements in its order.
   S.factorBytes = (static_cast<double>(L.xsize) + static_cast<double>(L.ssize)) * sizeof(double) +
                   2 * SparseMatrix::BytesFor(S.order, S.Entries()) + 4.0 * static_cast<double>(S.order) * sizeof(double);
+  S.factorOperations = factor->common.fl;
   S.factor = std::move(factor);
   StopIfCancelled(store);
 }

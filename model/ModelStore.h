@@ -86,9 +86,9 @@ struct LoadCaseResults {
 // with the exact solver's to rounding, not to the bit. Sparse: a supernodal
 // Cholesky factorisation (CHOLMOD) after a fill-reducing order, whose
 // memory grows far slower than a profile's; its results too agree to
-// rounding. Auto keeps the file's numbering unless it costs more than twice
-// the renumbered profile or does not fit in memory, then takes the
-// renumbered profile while that fits, and the sparse solver after that.
+// rounding. Auto keeps the file's numbering for any model within the
+// original program's capacities, or quick to solve, and otherwise takes the
+// fastest solver that fits (ChooseSolverOrder).
 enum class SolverChoice { Auto, Exact, Renumbered, Sparse };
 
 // The pivot of the last factorisation that came nearest to zero, against

@@ -38,6 +38,25 @@ int64_t DoublesFor(const std::vector<int64_t>& firstBlock) {
 
 void ProfileMatrix::Free::operator()(double* p) const { ReleaseZeroed(p, mapped); }
 
+double ProfileMatrix::ProductsFor(int64_t order, const std::vector<int64_t>& first) {
+  const std::vector<int64_t> firstBlock = FirstBlocks(order, first);
+  // below[K], the block rows past K whose envelope reaches back to block K,
+  // as a running count: block row I enters at its first block and leaves
+  // at its own.
+  std::vector<int64_t> change(firstBlock.size() + 1);
+  for (std::size_t I = 0; I < firstBlock.size(); ++I) {
+    ++change[static_cast<std::size_t>(firstBlock[I])];
+    --change[I];
+  }
+  double products = 0;
+  int64_t below = 0;
+  for (std::size_t K = 0; K < firstBlock.size(); ++K) {
+    below += change[K];
+    products += static_cast<double>(1 + below) * static_cast<double>(1 + below);
+  }
+  return products;
+}
+
 double ProfileMatrix::BytesFor(int64_t order, const std::vector<int64_t>& first) {
   return static_cast<double>(DoublesFor(FirstBlocks(order, first))) * sizeof(double);
 }

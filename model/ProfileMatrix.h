@@ -34,6 +34,10 @@ class ProfileMatrix {
   // The bytes Shape takes for `order` equations whose rows start at
   // first[1 … order] (first[r] ≤ r, the first column that may be nonzero).
   static double BytesFor(int64_t order, const std::vector<int64_t>& first);
+  // The products of Block × Block blocks its elimination takes, the same
+  // envelope given: each pivot block works on its own block row and on
+  // each block row below it that reaches back to it, each as wide.
+  static double ProductsFor(int64_t order, const std::vector<int64_t>& first);
 
   // Gives the matrix `order` equations and the envelope of `first`, every
   // entry 0. The memory comes from the system already zero, page by page as

@@ -25,6 +25,8 @@ struct SparseMatrix {
   // What the factorisation and the solution will take beside the matrix,
   // from the analysis.
   double factorBytes = 0;
+  // The floating-point operations of the factorisation, from the analysis.
+  double factorOperations = 0;
 
   int64_t Entries() const { return start.empty() ? 0 : start.back(); }
   // Entry (r, c) with r ≤ c, counted from 0; it must be in the pattern.

@@ -505,10 +505,10 @@ times their factors, added in the order given. Returns its number.)")
       .def("run", [](Model& model, const std::string& solver, const py::object& stations) {
         return RunModel(model, solver, stations);
       }, py::arg("solver") = "auto", py::arg("stations") = py::none(), R"(Analyses the model and returns its Results; the model stays as it is.
-solver: "auto" (the file's numbering unless renumbering the nodes makes the
-matrix less than half as large or the file's does not fit; then
-"renumbered" while it fits, else "sparse"), "exact", "renumbered" or
-"sparse". stations: the
+solver: "auto" (the file's numbering within 2000 nodes and 1000 bars or
+where it is quick, while it fits; else the fastest solver that fits,
+leaving the file's numbering only to halve the time or quarter the
+memory), "exact", "renumbered" or "sparse". stations: the
 divisions of every bar for this run (the model's own when None). The
 interpreter's lock is released while the analysis works.)")
       .def("write", [](Model& model, const py::object& path) {

@@ -408,7 +408,9 @@ TEST(Cli, WrongCommandLinesSayWhatIsWrongThenTheUsage) {
 TEST(Cli, ProgressOnATerminalOrWhenAskedAndErasedBeforeMessages) {
   test::ScopedEnvironment noWait("LORVANA_PROGRESS_DELAY", "0");
   TempFolder folder;
-  folder.Write("shuffled.txt", test::ModelText(test::FloorGrid(20, 16, 4)));
+  // Beyond the original program's capacities, and slow in the file's
+  // numbering: auto renumbers it, and notes that.
+  folder.Write("shuffled.txt", test::ModelText(test::FloorGrid(44, 44, 4)));
   Outcome quiet = RunCli(folder, "--no-progress shuffled.txt quiet.txt");
   ASSERT_EQ(quiet.status, 0);
   const std::string note = quiet.err;
@@ -729,9 +731,11 @@ TEST(Cli, SolverOptionAndAutosNote) {
   TempFolder folder;
   folder.Write("shuffled.txt", test::ModelText(test::FloorGrid(20, 16, 4)));
   folder.Write("rows.txt", test::ModelText(test::FloorGrid(20, 16)));
+  folder.Write("beyond.txt", test::ModelText(test::FloorGrid(44, 44, 4)));
 
-  // Auto leaves the file's numbering of a shuffled grid, and says so once.
-  Outcome chosen = RunCli(folder, "shuffled.txt auto.txt --json auto.json");
+  // Auto leaves the file's numbering of a shuffled grid beyond the original
+  // program's capacities, slow in that numbering, and says so once.
+  Outcome chosen = RunCli(folder, "beyond.txt beyond-auto.txt --json auto.json");
   EXPECT_EQ(chosen.status, 0);
   EXPECT_EQ(chosen.err.rfind("lorvana-cli: note: solver renumbered: the file's numbering would take ", 0), 0u)
       << chosen.err;
@@ -751,9 +755,11 @@ TEST(Cli, SolverOptionAndAutosNote) {
     EXPECT_EQ(document["solver"]["why"], "asked for");
   }
 
-  // The exact solver, asked for or kept by auto, is named nowhere.
+  // The exact solver, asked for or kept by auto, is named nowhere. Within
+  // the original's capacities auto keeps it, however shuffled the grid.
   for (const char* run : {"--solver exact shuffled.txt exact.txt --json exact.json --summary",
-                          "rows.txt rows-auto.txt --json exact.json --summary"}) {
+                          "rows.txt rows-auto.txt --json exact.json --summary",
+                          "shuffled.txt auto.txt --json exact.json --summary"}) {
     Outcome exact = RunCli(folder, run);
     EXPECT_EQ(exact.status, 0) << run;
     EXPECT_EQ(exact.err, "") << run;
@@ -768,7 +774,7 @@ TEST(Cli, SolverOptionAndAutosNote) {
     static const std::regex negativeZero("-(0\\.0+)(?![0-9])");
     return std::regex_replace(test::ReadBytes(folder.PathOf(name)), negativeZero, " $1");
   };
-  EXPECT_EQ(signless("auto.txt"), signless("exact.txt"));
+  EXPECT_EQ(test::ReadBytes(folder.PathOf("auto.txt")), test::ReadBytes(folder.PathOf("exact.txt")));
   EXPECT_EQ(signless("renumbered.txt"), signless("rows-auto.txt"));
   EXPECT_EQ(signless("sparse.txt"), signless("rows-auto.txt"));
 

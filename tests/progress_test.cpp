@@ -83,8 +83,8 @@ struct Grid {
 const Grid Grids[] = {
     {"wide, exact", 100, 8, SolverChoice::Exact, {Reading, Assembling, Factorising, Solving, Writing}},
     {"narrow, exact", 8, 100, SolverChoice::Exact, {Reading, Assembling, Factorising, Solving, Writing}},
-    {"wide, auto", 100, 8, SolverChoice::Auto,
-     {Reading, Assembling, Ordering, Assembling, Factorising, Solving, Writing}},
+    // Within the original program's capacities: auto orders nothing.
+    {"wide, auto", 100, 8, SolverChoice::Auto, {Reading, Assembling, Factorising, Solving, Writing}},
     {"narrow, renumbered", 8, 100, SolverChoice::Renumbered,
      {Reading, Assembling, Ordering, Assembling, Factorising, Solving, Writing}},
 };

@@ -137,30 +137,47 @@ TEST(Renumbering, ALooseNodeIsNamedInTheFilesNumbering) {
   EXPECT_EQ(renumbered.detail, exact.detail);
 }
 
-TEST(Renumbering, AutoKeepsAWellNumberedModelAndRenumbersAShuffledOne) {
+// Auto keeps the file's numbering, and with it the plain elimination's
+// bits, for every model the original program could hold (2000 nodes, 1000
+// bars) and for any other whose elimination is quick, however scattered its
+// numbering: the scattered grids below take more than twice the renumbered
+// profile. It leaves it for a grid beyond both that would take seconds.
+TEST(Renumbering, AutoKeepsTheFilesNumberingWithinTheOriginalsCapacitiesOrWhereItIsQuick) {
   const struct {
     const char* name;
     Model model;
     SolverChoice choice;
     const char* solver;
+    bool scattered;
   } cases[] = {
-      {"row by row", test::FloorGrid(20, 16), SolverChoice::Auto, ""},
-      {"shuffled", test::FloorGrid(20, 16, 4), SolverChoice::Auto, "renumbered"},
-      {"shuffled, exact asked for", test::FloorGrid(20, 16, 4), SolverChoice::Exact, ""},
-      {"row by row, renumbered asked for", test::FloorGrid(20, 16), SolverChoice::Renumbered, "renumbered"},
+      {"row by row", test::FloorGrid(20, 16), SolverChoice::Auto, "", false},
+      {"10 x 10 nodes scattered", test::FloorGrid(9, 9, 5), SolverChoice::Auto, "", true},
+      {"21 x 17 nodes shuffled", test::FloorGrid(20, 16, 4), SolverChoice::Auto, "", true},
+      {"25 x 25 nodes scattered, 1200 bars", test::FloorGrid(24, 24, 5), SolverChoice::Auto, "", true},
+      {"45 x 45 nodes shuffled", test::FloorGrid(44, 44, 4), SolverChoice::Auto, "renumbered", true},
+      {"row by row, renumbered asked for", test::FloorGrid(20, 16), SolverChoice::Renumbered, "renumbered", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ModelStore store = test::Loaded(c.model);
+    const ModelStore loaded = test::Loaded(c.model);
+    ModelStore store = loaded;
     store.Solver = c.choice;
-    AssembleStiffness(store);
+    test::Solve(store);
     EXPECT_EQ(SolverName(store), c.solver);
     if (c.choice == SolverChoice::Auto && *c.solver) {
       EXPECT_EQ(store.SolverNote.rfind("the file's numbering would take ", 0), 0u) << store.SolverNote;
     }
-    if (!*c.solver) {
-      EXPECT_EQ(store.SolverNote, "");
+    if (*c.solver) continue;
+    EXPECT_EQ(store.SolverNote, "");
+    if (c.scattered) {
+      EXPECT_GT(StiffnessBytes(loaded, {}), 2 * StiffnessBytes(loaded, ReverseCuthillMcKee(loaded)));
     }
+    ModelStore exact = loaded;
+    exact.Solver = SolverChoice::Exact;
+    test::Solve(exact);
+    ASSERT_EQ(store.Displacements.Size(), exact.Displacements.Size());
+    EXPECT_EQ(std::memcmp(&store.Displacements[1], &exact.Displacements[1], exact.Displacements.Size() * sizeof(double)),
+              0);
   }
 }
 

@@ -236,9 +236,15 @@ TEST(SparseSolver, AutoTakesTheSparseSolverWhenNoProfileFits) {
         EXPECT_EQ(store.GlobalStiffness.Order(), isSparse ? 0 : EquationCount(store));
         EXPECT_EQ(store.SparseStiffness.order, isSparse ? EquationCount(store) : 0);
         if (isSparse && c.choice == SolverChoice::Auto) {
-          EXPECT_EQ(store.SolverNote,
-                    "the file's numbering would take " + MemorySize(file) + ", renumbered " + MemorySize(renumbered) +
-                        ", more than the memory free; sparse " + MemorySize(sparse));
+          // Each solver with its memory and its time, estimated.
+          const std::string& note = store.SolverNote;
+          EXPECT_EQ(note.rfind("the file's numbering would take " + MemorySize(file) + ", about ", 0), 0u) << note;
+          EXPECT_NE(note.find(" s, more than the memory free; renumbered " + MemorySize(renumbered) + ", about "),
+                    std::string::npos)
+              << note;
+          EXPECT_NE(note.find(" s, more than the memory free; sparse " + MemorySize(sparse) + ", about "),
+                    std::string::npos)
+              << note;
         }
       }
     } catch (const EModelError& e) {
