@@ -27,6 +27,11 @@ void CheckReleasedNodes(const ModelStore& store);
 void RefuseMechanismFrom(const ModelStore& store, const Table<double>& D, const Matrix& endForces,
                          const Matrix& nodalLoads, const std::string& label);
 
+// The bar end forces gathered at the nodes in global axes, Σ Tᵀ·f over the
+// bars that meet at each (nodes × 3), and with `sizes` the sum of the
+// sizes of the terms.
+void GatherEndForces(const ModelStore& store, const Matrix& endForces, Matrix& atNode, Matrix* sizes);
+
 // The reaction on every fixed degree of freedom (the bar end forces
 // gathered at the node less the nodal load) and at every spring (−k·d),
 // and the equilibrium of the whole grid, counting the nodal loads and,

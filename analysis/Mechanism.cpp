@@ -140,27 +140,6 @@ std::vector<int32_t> BarsThatFree(const ModelStore& store, const double* movemen
   return bars;
 }
 
-// The end forces of every bar gathered at the nodes in global axes, as in
-// ComputeReactionsFrom, and the sum of their sizes.
-void GatherAtNodes(const ModelStore& store, const Matrix& endForces, Matrix& atNode, Matrix& sizes) {
-  atNode.Resize(store.NodeCount, 3);
-  sizes.Resize(store.NodeCount, 3);
-  BarMatrix T;
-  for (int32_t b = 1; b <= store.BarCount; ++b) {
-    BuildRotation(store, b, T);
-    const int32_t node[3] = {0, store.BarStartNode[b], store.BarEndNode[b]};
-    for (int end = 1; end <= 2; ++end) {
-      const int first = 3 * (end - 1);
-      for (int k = 1; k <= 3; ++k) {
-        double sum = 0;
-        for (int m = 1; m <= 3; ++m) sum = sum + T[first + m][first + k] * endForces(b, first + m);
-        atNode(node[end], k) = atNode(node[end], k) + sum;
-        sizes(node[end], k) = sizes(node[end], k) + std::fabs(sum);
-      }
-    }
-  }
-}
-
 }  // namespace
 
 void CheckReleasedNodes(const ModelStore& store) {
@@ -251,7 +230,7 @@ void RefuseMechanismFrom(const ModelStore& store, const Table<double>& D, const 
   if (store.Pivot.Equation == 0 || !(store.Pivot.Ratio < MechanismRules[0].pivot)) return;
   FloatEnvironment environment;
   Matrix atNode, sizes;
-  GatherAtNodes(store, endForces, atNode, sizes);
+  GatherEndForces(store, endForces, atNode, &sizes);
   // What the bars, the load and a spring do to each free degree of freedom
   // balances up to rounding: the load and the spring's −k·d are what the
   // node gives the bars. Moments and forces are measured apart.

@@ -5,6 +5,7 @@
 // gives the bars, which the load and the support together give the node:
 // reaction = Σ Tᵀ·f − load. On a free degree of freedom that difference is
 // only rounding, and no reaction is stored there.
+#include <cmath>
 #include <string>
 
 #include "analysis/Analysis.h"
@@ -29,14 +30,11 @@ void AddResultant(const ModelStore& store, int32_t n, const double (&a)[4], doub
 
 }  // namespace
 
-void ComputeReactionsFrom(const ModelStore& store, const Table<double>& D, const Matrix& endForces,
-                          const Matrix& nodalLoads, const LoadCase* loadCase, Matrix& reactions,
-                          EquilibriumCheck& check) {
+void GatherEndForces(const ModelStore& store, const Matrix& endForces, Matrix& atNode, Matrix* sizes) {
   FloatEnvironment environment;
-  // The bar end forces gathered at the nodes, in global axes: bars in order,
-  // the start node's three entries before the end node's.
-  Matrix atNode;
+  // Bars in order, the start node's three entries before the end node's.
   atNode.Resize(store.NodeCount, 3);
+  if (sizes) sizes->Resize(store.NodeCount, 3);
   BarMatrix T;
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     BuildRotation(store, b, T);
@@ -48,6 +46,7 @@ void ComputeReactionsFrom(const ModelStore& store, const Table<double>& D, const
         double sum = 0;
         for (int m = 1; m <= 3; ++m) sum = sum + T[first + m][first + k] * endForces(b, first + m);
         atNode(node[end], k) = atNode(node[end], k) + sum;
+        if (sizes) (*sizes)(node[end], k) = (*sizes)(node[end], k) + std::fabs(sum);
       }
     }
     if (FloatFaultRaised()) {
@@ -55,6 +54,14 @@ void ComputeReactionsFrom(const ModelStore& store, const Table<double>& D, const
                       "range of doubles");
     }
   }
+}
+
+void ComputeReactionsFrom(const ModelStore& store, const Table<double>& D, const Matrix& endForces,
+                          const Matrix& nodalLoads, const LoadCase* loadCase, Matrix& reactions,
+                          EquilibriumCheck& check) {
+  FloatEnvironment environment;
+  Matrix atNode;
+  GatherEndForces(store, endForces, atNode, nullptr);
 
   // A spring holds a free degree of freedom: its reaction is its own force,
   // −k·d, which the bars and the load balance up to rounding.

@@ -5,12 +5,15 @@
 //   solver asked for: wall time and the process's largest resident memory.
 // - RowsAgainstCholmod: a grid of 1000 × 1000 nodes numbered row by row
 //   (3 million equations: a profile of some 70 GB, so auto takes the sparse
-//   solver), the whole run as lorvana-cli makes it, from the model file to
-//   the report, against CHOLMOD's own analysis, factorisation and solution
-//   of the same matrix and loads in the same process. `ratio` is the first
-//   time over the second.
+//   solver), and one of 300 × 300 (270,000 equations, whose 4 GB profile
+//   fits, but auto takes the sparse solver as the faster by far), the whole
+//   run as lorvana-cli makes it, from the model file to the report, against
+//   CHOLMOD's own analysis, factorisation and solution of the same matrix
+//   and loads in the same process. `ratio` is the first time over the
+//   second; `max_RSS_MB` the process's peak, so each size is run alone:
 //
-//   scripts/bench.sh --benchmark_filter='ShuffledCommandLine|RowsAgainstCholmod'
+//   scripts/bench.sh --benchmark_filter='RowsAgainstCholmod/300'
+//   scripts/bench.sh --benchmark_filter='ShuffledCommandLine|RowsAgainstCholmod/1000'
 //
 // The model files are written once under the system's temporary folder.
 #include <benchmark/benchmark.h>
@@ -139,7 +142,8 @@ void RowsAgainstCholmod(benchmark::State& state) {
 
 BENCHMARK(ShuffledCommandLine)->Args({300, 0})->Args({300, 1})->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(1)->Repetitions(3);
-// Once: a run of it takes minutes and some 4.5 GB.
+BENCHMARK(RowsAgainstCholmod)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+// Once: a run of 1000 × 1000 takes minutes and some 4.5 GB.
 BENCHMARK(RowsAgainstCholmod)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 
 }  // namespace
