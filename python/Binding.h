@@ -4,6 +4,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -56,6 +57,11 @@ auto Guarded(F&& f) -> decltype(f()) {
     RethrowAsProgramFailure();
   }
 }
+
+// Runs `work` on the store as Guarded does, without the interpreter's lock,
+// and stops it at its next check once a signal's handler raises (Ctrl-C's
+// KeyboardInterrupt), which then comes out in place of lorvana.Cancelled.
+void RunUnlocked(ModelStore& store, const std::function<void()>& work);
 
 // The arguments of the module's functions. A value of the wrong type is a
 // TypeError, a number that is not finite a ValueError, each naming its

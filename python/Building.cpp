@@ -375,10 +375,7 @@ ModelStore& Shaped(Model& model) {
 Model ReadModelFile(const std::string& path) {
   Model model;
   model.name = path;
-  {
-    py::gil_scoped_release unlocked;
-    Guarded([&] { ReadInput(*model.store, path); });
-  }
+  RunUnlocked(*model.store, [&] { ReadInput(*model.store, path); });
   const ModelStore& store = *model.store;
   // Every degree of freedom of a case read has had its load.
   const int32_t cases = store.Extension.Present ? store.Extension.CaseCount() : 1;

@@ -234,13 +234,10 @@ py::object RunModel(Model& model, const std::string& solver, const py::object& s
     }
     store->Extension.Stations = divisions;
   }
-  {
-    py::gil_scoped_release unlocked;
-    Guarded([&] {
-      AnalyseModel(*store);
-      ComputeReactions(*store);
-    });
-  }
+  RunUnlocked(*store, [&] {
+    AnalyseModel(*store);
+    ComputeReactions(*store);
+  });
   return py::cast(Results{std::move(store), model.name});
 }
 
