@@ -37,7 +37,7 @@ else:
 """
 
 
-def test_ctrl_c_stops_a_run_within_half_a_second():
+def test_ctrl_c_stops_a_run_at_its_next_check():
     folder = pathlib.Path(lorvana.__file__).parent
     environment = {**os.environ, "PYTHONPATH": str(folder)}
     child = subprocess.Popen([sys.executable, "-c", CHILD], stdout=subprocess.PIPE, text=True, env=environment)
@@ -53,4 +53,7 @@ def test_ctrl_c_stops_a_run_within_half_a_second():
         child.kill()
         child.wait()
     assert answer == "interrupted\n", "the run ended before the signal came"
-    assert waited < 0.5
+    # The run checks every 100 ms (0.1 to 0.2 s measured on a busy machine); the
+    # bound leaves room for a loaded test machine and still tells a stopped run
+    # from one that went on to its end, some ten seconds.
+    assert waited < 2.0
