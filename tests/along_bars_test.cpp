@@ -242,6 +242,61 @@ TEST(AlongBars, HingeAtAFreeNodeAndAtBothEnds) {
   }
 }
 
+TEST(AlongBars, MomentPeaksWhereverTheShearChangesSign) {
+  // Cantilevers along X, free at node 1 (x = 0) and fixed at node 2, with a
+  // force F up at the free end. From the free end,
+  //   V(x) = F + ∫₀ˣ q,   M(x) = F·x + ∫₀ˣ (x − s)·q(s) ds.
+  //
+  // L = 8, F = 2.05, q = −1 along the bar and 48 → −48 on [2.125, 2.1875].
+  // Before that stretch V = 2.05 − x: zero at 2.05, where M = 2.05²/2. On it,
+  // with t = x − 2.125, the load is 47 − 1536t, and
+  //   V = −0.075 + 47t − 768t²,   zero at t = (47 ∓ √(47² − 4·768·0.075))/1536,
+  //   M = M(2.125) − 0.075t + 23.5t² − 256t³,   M(2.125) = 2.05·2.125 − 2.125²/2.
+  // Both zeros lie within an eighth of the divisions' stretch from 1.6 to
+  // 2.4; the second, x = 2.184558, is the largest moment, 2.123246. After
+  // it V = −0.1375 − (x − 2.1875) stays negative to the support.
+  //
+  // L = 4, F = 3, q = −6 and 8 → 2 on [0.5, 1.25], STATIONS 1. Before that
+  // stretch V = 3 − 6x, zero at 0.5; on it, t = x − 0.5, the load is 2 − 8t
+  // and V = 2t − 4t². The shear only touches zero at 0.5 (no extreme) and
+  // changes sign at t = 1/2, x = 1, where M = F·0.5 − 6·0.5²/2 + ∫₀^½ V dt
+  // = 0.75 + 1/12.
+  const double d = std::sqrt(47.0 * 47.0 - 4 * 768 * 0.075), t1 = (47 - d) / 1536, t2 = (47 + d) / 1536;
+  auto onStretch = [](double t) { return 2.05 * 2.125 - 2.125 * 2.125 / 2 - 0.075 * t + 23.5 * t * t - 256 * t * t * t; };
+  struct Case {
+    const char* name;
+    double L;
+    const char* extension;
+    std::vector<std::pair<double, double>> peaks;  // x and M, the largest last
+  } cases[] = {
+      {"two zeros within one step", 8,
+       "*LORVANA 1\nNODE 1 0 0 2.05\nBAR 1 UNIFORM -1\nBAR 1 LINEAR 48 -48 FROM 2.125 TO 2.1875\n",
+       {{2.05, 2.05 * 2.05 / 2}, {2.125 + t1, onStretch(t1)}, {2.125 + t2, onStretch(t2)}}},
+      {"a zero touched, then one crossed", 4,
+       "*LORVANA 1\nNODE 1 0 0 3\nBAR 1 UNIFORM -6\nBAR 1 LINEAR 8 2 FROM 0.5 TO 1.25\nSTATIONS 1\n",
+       {{1, 0.75 + 1.0 / 12}}},
+  };
+  EXPECT_NEAR(2.125 + t2, 2.184558, 1e-6);
+  EXPECT_NEAR(onStretch(t2), 2.123246, 1e-6);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelStore s = Analysed(OneBar(c.L, Free, Fixed), c.extension);
+    const BarResultsAlong& bar = s.CaseResults[1].AlongBars[1];
+    std::vector<const BarStation*> peaks;
+    for (const BarStation& st : bar.Stations) {
+      if (st.Kind == StationKind::Peak) peaks.push_back(&st);
+    }
+    ASSERT_EQ(peaks.size(), c.peaks.size());
+    for (std::size_t i = 0; i < peaks.size(); ++i) {
+      EXPECT_NEAR(peaks[i]->X, c.peaks[i].first, 1e-12) << i;
+      EXPECT_NEAR(peaks[i]->Moment, c.peaks[i].second, 1e-12) << i;
+      EXPECT_NEAR(peaks[i]->Shear, 0, 1e-12) << i;
+    }
+    EXPECT_NEAR(bar.Extremes.MaxMoment.Value, c.peaks.back().second, 1e-12);
+    EXPECT_EQ(bar.Extremes.MaxMoment.X, peaks.back()->X);
+  }
+}
+
 // ------------------------------------------------ ends, sums and stations
 
 // Every load type on a skew grid with springs, a release and a settlement.
