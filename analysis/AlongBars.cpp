@@ -31,10 +31,6 @@ namespace {
 // bit.
 constexpr int SearchSteps = 8;
 
-// Points of extreme closer than this share one station: the relative
-// tolerance of positions along a bar.
-constexpr double SamePoint = 1e-9;
-
 // Three-point Gauss–Legendre quadrature: exact for the integrands below,
 // a load linear in s times (x−s)³ at most.
 struct GaussPoints {
@@ -388,21 +384,40 @@ std::vector<double> LoadPositions(const std::vector<const LoadsOnBars*>& byCase,
 }
 
 // The equal divisions and both sides of every concentrated load of any
-// case, ordered by x; a division where a load stands gives way to its two
-// sides.
+// case, ordered by x, no two closer than StationResolution but for the
+// sides of a jump: a division that close to a load gives way to its sides.
 std::vector<BarStation> LoadStations(double L, int32_t divisions, const std::vector<const LoadsOnBars*>& byCase,
                                      int32_t b) {
   const std::vector<double> at = LoadPositions(byCase, b, [](const BarLoad& load, std::vector<double>& into) {
     if (IsConcentrated(load.Kind)) into.push_back(load.From);
   });
+  struct Jump {
+    double before, after;
+  };
+  std::vector<Jump> jumps;
+  for (double a : at) {
+    if (!jumps.empty() && a - jumps.back().after < StationResolution) {
+      jumps.back().after = a;
+    } else {
+      jumps.push_back({a, a});
+    }
+  }
+  for (Jump& j : jumps) {
+    if (j.before < StationResolution) j.before = 0;
+    if (L - j.after < StationResolution) j.after = L;
+  }
   std::vector<BarStation> stations;
+  std::size_t next = 0;  // the first jump not wholly before x
   for (int32_t k = 0; k <= divisions; ++k) {
     const double x = k == divisions ? L : L * k / divisions;
-    if (!std::binary_search(at.begin(), at.end(), x)) stations.push_back({x, StationKind::Division});
+    while (next < jumps.size() && !(x < jumps[next].after + StationResolution)) ++next;
+    if (next == jumps.size() || !(x > jumps[next].before - StationResolution)) {
+      stations.push_back({x, StationKind::Division});
+    }
   }
-  for (double a : at) {
-    stations.push_back({a, StationKind::BeforeLoad});
-    stations.push_back({a, StationKind::AfterLoad});
+  for (const Jump& j : jumps) {
+    stations.push_back({j.before, StationKind::BeforeLoad});
+    stations.push_back({j.after, StationKind::AfterLoad});
   }
   std::stable_sort(stations.begin(), stations.end(), [](const BarStation& p, const BarStation& q) {
     return p.X < q.X || (p.X == q.X && Order(p.Kind) < Order(q.Kind));
@@ -413,14 +428,23 @@ std::vector<BarStation> LoadStations(double L, int32_t divisions, const std::vec
 // The station's values, and the extremes over the stations and, for the
 // deflection, over the points between them where the slope is zero.
 BarResultsAlong Along(const std::vector<CaseOnBar>& cases, const Terms& terms, const std::vector<BarStation>& at,
-                      const std::vector<double>& ownPeaks, double near) {
+                      const std::vector<double>& ownPeaks) {
   BarResultsAlong r;
   r.Stations = at;
+  // Each of its own peaks is the peak station nearest it, the others are
+  // other results' peaks.
   for (BarStation& s : r.Stations) {
-    if (s.Kind != StationKind::Peak) continue;
-    bool own = false;
-    for (double x : ownPeaks) own = own || std::fabs(x - s.X) <= near;
-    if (!own) s.Kind = StationKind::OtherPeak;
+    if (s.Kind == StationKind::Peak) s.Kind = StationKind::OtherPeak;
+  }
+  for (double x : ownPeaks) {
+    BarStation* nearest = nullptr;
+    for (BarStation& s : r.Stations) {
+      if (s.Kind != StationKind::OtherPeak && s.Kind != StationKind::Peak) continue;
+      if (std::fabs(s.X - x) < StationResolution && (!nearest || std::fabs(s.X - x) < std::fabs(nearest->X - x))) {
+        nearest = &s;
+      }
+    }
+    if (nearest) nearest->Kind = StationKind::Peak;
   }
   BarExtremes& e = r.Extremes;
   for (std::size_t i = 0; i < at.size(); ++i) {
@@ -487,25 +511,27 @@ void ComputeResultsAlongBars(ModelStore& store) {
     });
 
     // The moment's extremes of every case and combination, between the
-    // stations where the shear is continuous.
+    // stations where the shear is continuous: not across a jump.
     std::vector<std::vector<double>> own(results.size());
     std::vector<double> peaks;
     for (std::size_t r = 0; r < results.size(); ++r) {
       for (std::size_t i = 0; i + 1 < at.size(); ++i) {
-        if (!(at[i + 1].X > at[i].X)) continue;
+        if (at[i].Kind == StationKind::BeforeLoad || !(at[i + 1].X > at[i].X)) continue;
         ShearZeros(cases, results[r], at[i].X, at[i + 1].X, bounds, own[r]);
       }
       peaks.insert(peaks.end(), own[r].begin(), own[r].end());
     }
+    // A peak is a station of its own where it is StationResolution or more
+    // from the stations on both sides.
     std::sort(peaks.begin(), peaks.end());
-    const double near = SamePoint * L;
     std::vector<BarStation> withPeaks;
     std::size_t next = 0;
     for (const BarStation& s : at) {
       for (; next < peaks.size() && peaks[next] < s.X; ++next) {
         const double x = peaks[next];
-        const bool apart = x - s.X < -near && (withPeaks.empty() || x - withPeaks.back().X > near);
-        if (apart) withPeaks.push_back({x, StationKind::Peak});
+        if (s.X - x >= StationResolution && (withPeaks.empty() || x - withPeaks.back().X >= StationResolution)) {
+          withPeaks.push_back({x, StationKind::Peak});
+        }
       }
       withPeaks.push_back(s);
     }
@@ -514,7 +540,7 @@ void ComputeResultsAlongBars(ModelStore& store) {
       LoadCaseResults& into = r < static_cast<std::size_t>(caseCount)
                                   ? store.CaseResults[static_cast<int64_t>(r) + 1]
                                   : store.CombinationResults[static_cast<int64_t>(r) - caseCount + 1];
-      into.AlongBars[b] = Along(cases, results[r], withPeaks, own[r], near);
+      into.AlongBars[b] = Along(cases, results[r], withPeaks, own[r]);
     }
     if (FloatFaultRaised()) {
       RaiseFloatFault("the results along bar " + std::to_string(b) + " (nodes " +

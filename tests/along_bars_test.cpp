@@ -408,6 +408,87 @@ TEST(AlongBars, StationsAtTheEndsAndAtDivisions) {
   EXPECT_NEAR(couple.Stations[7].Moment - couple.Stations[6].Moment, 5, 1e-12);
 }
 
+TEST(AlongBars, StationsCloserThanThePrintedPlaceAreOne) {
+  // The report prints positions to four decimals: no two stations closer
+  // than 1e-4, but for the two sides of a jump. A diagonal bar of 3√2 has
+  // its mid-span division at 2.1213203, 2e-5 from a load at 2.1213.
+  using K = StationKind;
+  const double diagonal = 3 * std::sqrt(2.0);
+  const Model skew = {{Section}, {{0, 0, NoLoad, Fixed}, {3, 3, NoLoad, Fixed}}, {{1, 2, 1}}};
+  struct Case {
+    const char* name;
+    Model model;
+    const char* extension;
+    std::vector<std::pair<double, K>> stations;
+  } cases[] = {
+      {"a division beside a load gives way to its sides", skew, "*LORVANA 1\nSTATIONS 2\nBAR 1 POINT -10 AT 2.1213\n",
+       {{0, K::Division}, {2.1213, K::BeforeLoad}, {2.1213, K::AfterLoad}, {diagonal, K::Division}}},
+      {"two loads 5e-5 apart are one jump", OneBar(4, Fixed, Fixed),
+       "*LORVANA 1\nSTATIONS 4\nBAR 1 POINT -1 AT 2\nCASE 2\nBAR 1 POINT -1 AT 2.00005\nCOMBO 1 1*1 + 1*2\n",
+       {{0, K::Division}, {1, K::Division}, {2, K::BeforeLoad}, {2.00005, K::AfterLoad}, {3, K::Division},
+        {4, K::Division}}},
+      {"a load beside the start takes the start for its side before", OneBar(4, Fixed, Fixed),
+       "*LORVANA 1\nSTATIONS 4\nBAR 1 POINT -1 AT 0.00005\n",
+       {{0, K::BeforeLoad}, {0.00005, K::AfterLoad}, {1, K::Division}, {2, K::Division}, {3, K::Division},
+        {4, K::Division}}},
+      {"a couple beside the end takes the end for its side after", OneBar(4, Fixed, Fixed),
+       "*LORVANA 1\nSTATIONS 4\nBAR 1 MOMENT 7 AT 3.99995\n",
+       {{0, K::Division}, {1, K::Division}, {2, K::Division}, {3, K::Division}, {3.99995, K::BeforeLoad},
+        {4, K::AfterLoad}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelStore s = Analysed(c.model, c.extension);
+    for (int32_t n = 1; n <= s.Extension.CaseCount(); ++n) {
+      const BarResultsAlong& bar = s.CaseResults[n].AlongBars[1];
+      ASSERT_EQ(bar.Stations.size(), c.stations.size()) << n;
+      for (std::size_t i = 0; i < bar.Stations.size(); ++i) {
+        EXPECT_NEAR(bar.Stations[i].X, c.stations[i].first, 1e-12) << n << " " << i;
+        EXPECT_EQ(bar.Stations[i].Kind, c.stations[i].second) << n << " " << i;
+      }
+      // The ends are still the end forces.
+      const Matrix& f = s.CaseResults[n].EndForces;
+      EXPECT_NEAR(bar.Stations.front().Moment, f(1, 2), 1e-12) << n;
+      EXPECT_NEAR(bar.Stations.back().Moment, -f(1, 5), 1e-12) << n;
+    }
+  }
+  // One jump takes both loads of the combination.
+  ModelStore both = Analysed(cases[1].model, cases[1].extension);
+  const std::vector<BarStation>& jump = both.CombinationResults[1].AlongBars[1].Stations;
+  EXPECT_NEAR(jump[3].Shear - jump[2].Shear, -2, 1e-12);
+}
+
+TEST(AlongBars, PeaksCloserThanThePrintedPlaceAreOneStation) {
+  // A simply supported span of 4, STATIONS 3. Case 1, q = −10: V = 20 − 10x,
+  // its peak M = 20 at 2. Case 2, a couple of 0.002 at the start: M jumps to
+  // 0.002 there and falls to 0 at the far end, V = −0.0005. The combination
+  // of both has V = 19.9995 − 10x, its peak 5e-5 before case 1's:
+  // M = 20.001 + 1.25e-8 there, 20.001 at 2. One station stands for both
+  // peaks, each result's own; case 2, without a peak, marks it as another's.
+  ModelStore s = Analysed(OneBar(4, PinnedNoSpin, Pinned),
+                          "*LORVANA 1\nSTATIONS 3\nBAR 1 UNIFORM -10\nCASE 2\nBAR 1 MOMENT 0.002 AT 0\n"
+                          "COMBO 1 1*1 + 1*2\n");
+  struct Case {
+    const LoadCaseResults* results;
+    StationKind kind;
+    double peak;
+  } cases[] = {{&s.CaseResults[1], StationKind::Peak, 20},
+               {&s.CaseResults[2], StationKind::OtherPeak, 0},
+               {&s.CombinationResults[1], StationKind::Peak, 20.001}};
+  for (const Case& c : cases) {
+    std::vector<const BarStation*> peaks;
+    for (const BarStation& st : c.results->AlongBars[1].Stations) {
+      if (st.Kind == StationKind::Peak || st.Kind == StationKind::OtherPeak) peaks.push_back(&st);
+    }
+    ASSERT_EQ(peaks.size(), 1u);
+    EXPECT_NEAR(peaks[0]->X, 2, 1e-4);
+    EXPECT_EQ(peaks[0]->Kind, c.kind);
+    if (c.kind == StationKind::Peak) {
+      EXPECT_NEAR(c.results->AlongBars[1].Extremes.MaxMoment.Value, c.peak, 2e-8);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- envelope
 
 TEST(Envelope, TwoCombinationsWorkedByHand) {
