@@ -19,6 +19,7 @@ struct StatementLine {
   int64_t number = 0;
   std::string text;  // as written, without the line end
   std::vector<std::string> tokens;
+  std::vector<std::size_t> starts;  // where each token starts in text
 };
 
 StatementLine Tokenize(int64_t number, std::string_view text);
