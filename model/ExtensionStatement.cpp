@@ -51,6 +51,11 @@ StatementLine Tokenize(int64_t number, std::string_view text) {
   return line;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
+  return text;
+}
+
 const std::string& Statement::Take(const std::string& expected) {
   if (AtEnd()) Missing(expected);
   return line_.tokens[next_++];

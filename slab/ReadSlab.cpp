@@ -542,7 +542,7 @@ bool IsSlabDescription(const std::string& name) {
   } catch (const Exception&) {
     return false;
   }
-  for (const StatementLine& line : Lines(start)) {
+  for (const StatementLine& line : Lines(WithoutByteOrderMark(start))) {
     if (line.tokens.empty()) continue;
     return line.tokens.size() >= 2 && Upper(line.tokens[0]) == "*LORVANA" && Upper(line.tokens[1]) == "SLAB";
   }
@@ -552,7 +552,7 @@ bool IsSlabDescription(const std::string& name) {
 SlabDescription ReadSlab(const std::string& name) { return ReadSlabText(name, ReadWhole(name)); }
 
 SlabDescription ReadSlabText(const std::string& name, std::string_view text) {
-  const std::vector<StatementLine> lines = Lines(text);
+  const std::vector<StatementLine> lines = Lines(WithoutByteOrderMark(text));
   std::size_t k = 0;
   while (k < lines.size() && lines[k].tokens.empty()) ++k;
   if (k == lines.size() || lines[k].tokens.size() < 2 || Upper(lines[k].tokens[0]) != "*LORVANA" ||
