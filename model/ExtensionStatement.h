@@ -19,9 +19,16 @@ struct StatementLine {
   int64_t number = 0;
   std::string text;  // as written, without the line end
   std::vector<std::string> tokens;
+  std::vector<std::size_t> starts;  // where each token starts in text
 };
 
 StatementLine Tokenize(int64_t number, std::string_view text);
+
+// A UTF-8 byte-order mark: some editors start every file they save as
+// UTF-8 with it. Its bytes are above code 32, so left in place they would
+// stick to the first token.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+std::string_view WithoutByteOrderMark(std::string_view text);
 
 // `token` in capitals, for keywords in any case.
 std::string Upper(std::string_view token);

@@ -374,7 +374,10 @@ void ReadExtension(ModelStore& store, const std::string& fileName, int64_t first
   for (int64_t number = firstLine; start < text.size(); ++number) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    StatementLine line = Tokenize(number, text.substr(start, end - start));
+    // A file of statements saved as UTF-8 and put after block 7 brings its
+    // byte-order mark along, just before the marker.
+    const std::string_view raw = text.substr(start, end - start);
+    StatementLine line = Tokenize(number, started ? raw : WithoutByteOrderMark(raw));
     start = end + 1;
     if (!started) {
       started = StartsExtension(fileName, line);

@@ -170,8 +170,18 @@ TEST(ReadExtension, MistakesNameTheLineTheTokenAndWhatWasExpected) {
       {"CASE 2 \"live", "\"\"live\" has no closing quote; expected a name between quotes"},
       {"COMBO 1 \"ULS\" 1.35*1 + 1.5*2", "\"2\": combination 1 takes case 2, but the file has 1 load case"},
       {"COMBO 2 \"ULS\" 1.35*1", "\"2\": combination 2 is out of order; expected the combination number 1"},
-      {"COMBO 1 \"ULS\" 1.35 + 1.5*1", "\"1.35+1.5\" is not a factor; expected terms factor*case joined by + (such "
+      // The terms quoted as written, blanks included.
+      {"COMBO 1 \"ULS\" 1.35 + 1.5*1", "\"1.35 + 1.5\" is not a factor; expected terms factor*case joined by + (such "
                                        "as 1.4*1 + 1.5*2)"},
+      {"COMBO 1 \"ULS\" 1*1 1*1", "\"1 1*1\" is not a case number; expected terms factor*case joined by + (such as "
+                                  "1.4*1 + 1.5*2)"},
+      {"COMBO 1 \"ULS\" 1.35 * 1 +", "the line ends where a term factor*case after \"+\" was expected"},
+      {"COMBO 1 \"ULS\" 1.35*1 + 1.5", "\"1.5\" has no \"*\"; expected terms factor*case joined by + (such as "
+                                       "1.4*1 + 1.5*2)"},
+      {"COMBO 1 \"ULS\" 1.35*1 + * 1", "\"* 1\" has no factor before \"*\"; expected terms factor*case joined by + "
+                                       "(such as 1.4*1 + 1.5*2)"},
+      {"COMBO 1 \"ULS\" 1.5*1 + 1.35 *", "\"1.35 *\" has no case number after \"*\"; expected terms factor*case "
+                                         "joined by + (such as 1.4*1 + 1.5*2)"},
       {"COMBO 1 \"ULS\"", "the line ends where terms factor*case joined by + (such as 1.4*1 + 1.5*2) was expected"},
       {"SETTLE 2 W -0.01", "\"2\": node 2 is free in translation along Z: a settlement needs a fixed degree of "
                            "freedom (block 7 fixes it with 0)"},
