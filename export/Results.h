@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/CodePage.h"
 #include "model/ModelStore.h"
 
 namespace lorvana {
@@ -107,15 +108,6 @@ std::string RoundTrip(double value);
 std::string Short(double value);
 // Two decimals, a hundredth of a pixel: coordinates in a drawing.
 std::string Pixels(double value);
-
-// A text of the model file (a case's name, a unit) as UTF-8: kept when it is
-// valid UTF-8 already, read as Windows-1252, the model file's code page,
-// otherwise.
-std::string ModelText(const std::string& text);
-
-// `text` as valid UTF-8: each byte that does not belong to a well-formed
-// sequence becomes U+FFFD. File names are bytes, not necessarily UTF-8.
-std::string Utf8Text(const std::string& text);
 
 // Text for XML character data and attributes: valid UTF-8, the five special
 // characters escaped, and control characters, which XML 1.0 forbids, shown
