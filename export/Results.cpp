@@ -51,7 +51,6 @@ ResultView ResultsOf(const ModelStore& store, const ResultChoice& choice) {
   r.Reactions = &from.Reactions;
   r.AppliedLoads = &from.AppliedLoads;
   r.Equilibrium = &from.Equilibrium;
-  r.Title = ResultTitle(store, choice);
   r.Choice = choice;
   if (from.AlongBars.Size() == store.BarCount) r.AlongBars = &from.AlongBars;
   if (isCase) {

@@ -40,9 +40,6 @@ struct ResultView {
   // The results along the bars, per bar; null for the run of a model
   // without the extension.
   const Table<BarResultsAlong>* AlongBars = nullptr;
-  // "load case 2: Sobrecarga", "combination 1: ELU"; empty for the run of a
-  // model without the extension.
-  std::string Title;
   // Which case or combination, when the model has the extension.
   ResultChoice Choice;
 
@@ -56,8 +53,8 @@ ResultView RunResults(const ModelStore& store);
 bool Exists(const ModelStore& store, const ResultChoice& choice);
 // The results `choice` names, which must exist.
 ResultView ResultsOf(const ModelStore& store, const ResultChoice& choice);
-// "load case 2: Sobrecarga", "combination 1: ELU": how exports name a set of
-// results, the name as UTF-8.
+// "load case 2: Sobrecarga", "combination 1: ELU": how --summary names a set
+// of results, the name as UTF-8.
 std::string ResultTitle(const ModelStore& store, const ResultChoice& choice);
 
 // The bending moment at the ends of bar b, sagging positive (tension on the

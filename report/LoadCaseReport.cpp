@@ -98,50 +98,6 @@ std::string CaseText(const LoadCase& c) {
   return text;
 }
 
-bool CoversBar(const ModelStore& store, const BarLoad& load) {
-  return load.From == 0 && load.To == store.BarRecord[load.Bar].Length;
-}
-
-std::string BarLoadText(const ModelStore& store, const BarLoad& load) {
-  std::string text;
-  auto stretch = [&] {
-    if (CoversBar(store, load)) text += WholeBar;
-    else text += std::string(StretchFrom) + EchoNumber(load.From) + std::string(StretchTo) + EchoNumber(load.To);
-  };
-  auto at = [&] { text += std::string(PositionAt) + EchoNumber(load.From); };
-  switch (load.Kind) {
-    case BarLoadKind::Uniform:
-      text = std::string(UniformLoad) + EchoNumber(load.Value1);
-      stretch();
-      break;
-    case BarLoadKind::Linear:
-      text = std::string(LinearLoad) + EchoNumber(load.Value1) + std::string(LinearLoadEnd) + EchoNumber(load.Value2);
-      stretch();
-      break;
-    case BarLoadKind::Point:
-      text = std::string(PointLoad) + EchoNumber(load.Value1);
-      at();
-      break;
-    case BarLoadKind::Moment:
-      text = std::string(MomentLoad) + EchoNumber(load.Value1);
-      at();
-      break;
-    case BarLoadKind::TorqueAlong:
-      text = std::string(TorqueAlongLoad) + EchoNumber(load.Value1);
-      stretch();
-      break;
-    case BarLoadKind::Torque:
-      text = std::string(TorqueLoad) + EchoNumber(load.Value1);
-      at();
-      break;
-    case BarLoadKind::Temperature:
-      text = std::string(TemperatureLoad) + EchoNumber(load.Value1) + std::string(TemperatureDepth) +
-             EchoNumber(load.Depth) + std::string(TemperatureAlpha) + EchoNumber(load.Alpha);
-      break;
-  }
-  return text;
-}
-
 // "RX = 1000, W = 12000" for the nonzero entries of node n's row.
 std::string DofValues(const Matrix& table, int32_t n) {
   std::string text;
@@ -181,7 +137,7 @@ void AppendCaseEcho(std::string& out, const ModelStore& store, const LoadCase& c
     std::vector<std::string> descriptions;
     for (const BarLoad& load : c.BarLoads) {
       bars.push_back(load.Bar);
-      descriptions.push_back(BarLoadText(store, load));
+      descriptions.push_back(BarLoadText(store, load, EchoNumber));
     }
     AppendRuns(out, BarWord, BarsWord, bars, descriptions);
   }
@@ -236,12 +192,7 @@ void AppendEcho(std::string& out, const ModelStore& store) {
   // A slab's grid has its extension from the description, not from a line
   // of a model file.
   if (x.FirstLine > 0) AppendLine(out, Numbered(ExtensionStartsAt, x.FirstLine) + std::string(ExtensionStartsAfter));
-  if (x.ForceUnit.empty() && x.LengthUnit.empty()) {
-    AppendLine(out, NoUnits);
-  } else {
-    AppendLine(out, std::string(UnitsLabel) + Windows1252Text(x.ForceUnit) + std::string(LengthUnitLabel) +
-                        Windows1252Text(x.LengthUnit));
-  }
+  AppendLine(out, UnitsText(x));
   AppendLine(out, "");
   for (std::string_view line : SignLegend) AppendLine(out, line);
   AppendLine(out, "");
@@ -354,6 +305,52 @@ void AppendResults(std::string& out, const ModelStore& store, const std::string&
 }
 
 }  // namespace
+
+std::string BarLoadText(const ModelStore& store, const BarLoad& load, std::string (*number)(double)) {
+  std::string text;
+  auto stretch = [&] {
+    if (load.From == 0 && load.To == store.BarRecord[load.Bar].Length) text += WholeBar;
+    else text += std::string(StretchFrom) + number(load.From) + std::string(StretchTo) + number(load.To);
+  };
+  auto at = [&] { text += std::string(PositionAt) + number(load.From); };
+  switch (load.Kind) {
+    case BarLoadKind::Uniform:
+      text = std::string(UniformLoad) + number(load.Value1);
+      stretch();
+      break;
+    case BarLoadKind::Linear:
+      text = std::string(LinearLoad) + number(load.Value1) + std::string(LinearLoadEnd) + number(load.Value2);
+      stretch();
+      break;
+    case BarLoadKind::Point:
+      text = std::string(PointLoad) + number(load.Value1);
+      at();
+      break;
+    case BarLoadKind::Moment:
+      text = std::string(MomentLoad) + number(load.Value1);
+      at();
+      break;
+    case BarLoadKind::TorqueAlong:
+      text = std::string(TorqueAlongLoad) + number(load.Value1);
+      stretch();
+      break;
+    case BarLoadKind::Torque:
+      text = std::string(TorqueLoad) + number(load.Value1);
+      at();
+      break;
+    case BarLoadKind::Temperature:
+      text = std::string(TemperatureLoad) + number(load.Value1) + std::string(TemperatureDepth) +
+             number(load.Depth) + std::string(TemperatureAlpha) + number(load.Alpha);
+      break;
+  }
+  return text;
+}
+
+std::string UnitsText(const ModelExtension& x) {
+  if (x.ForceUnit.empty() && x.LengthUnit.empty()) return std::string(NoUnits);
+  return std::string(UnitsLabel) + Windows1252Text(x.ForceUnit) + std::string(LengthUnitLabel) +
+         Windows1252Text(x.LengthUnit);
+}
 
 void WriteLoadCaseReport(const ModelStore& store, OutputFile& report, StationLines lines) {
   const ModelExtension& x = store.Extension;

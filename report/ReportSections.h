@@ -42,6 +42,14 @@ struct Units {
 };
 Units UnitsOf(const ModelExtension& x);
 
+// "Unidades: força kN, comprimento m", or the line that says none are
+// declared.
+std::string UnitsText(const ModelExtension& x);
+
+// A load along a bar as the report's echo names it ("carga linear q1 = -1 a
+// q2 = -3 de x = 0.5 a x = 3.5"), its numbers written by `number`.
+std::string BarLoadText(const ModelStore& store, const BarLoad& load, std::string (*number)(double));
+
 // How many characters the decimal digits of `number` take.
 int Digits(int64_t number);
 

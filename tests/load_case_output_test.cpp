@@ -312,7 +312,9 @@ int CheckTables(const std::string& report) {
       for (std::size_t end : values) {
         EXPECT_TRUE(std::find(ends.begin(), ends.end(), end) != ends.end()) << lines[row];
       }
-      if (!free) EXPECT_EQ(values.size(), ends.size()) << lines[row];
+      if (!free) {
+        EXPECT_EQ(values.size(), ends.size()) << lines[row];
+      }
     }
   }
   return tables;
@@ -429,15 +431,16 @@ TEST(LoadCaseExports, CsvSummaryAndDrawingOfEachCaseAndCombination) {
   }
 
   // The drawing of case 2 shows its two uniform loads on four bars and the
-  // point load; the combination's, the loads of both cases.
+  // point load; the combination's, the loads of both cases, those on one
+  // bar as their sum.
   const struct {
     ResultChoice choice;
     const char* title;
     int distributed;
     const char* point;
   } drawings[] = {
-      {{ResultChoice::Kind::Case, 2}, "load case 2: Acidental", 4, "force -15 at 1.5"},
-      {{ResultChoice::Kind::Combination, 1}, "combination 1: ELU", 12 + 4, "force -21 at 1.5"},
+      {{ResultChoice::Kind::Case, 2}, "Caso de carga 2: Acidental", 4, "for\xC3\xA7" "a P = -15 em x = 1.5"},
+      {{ResultChoice::Kind::Combination, 1}, "Combina\xC3\xA7\xC3\xA3o 1: ELU", 12, "for\xC3\xA7" "a P = -21 em x = 1.5"},
   };
   for (const auto& d : drawings) {
     SCOPED_TRACE(d.title);
