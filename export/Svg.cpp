@@ -12,8 +12,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <map>
-#include <tuple>
 #include <vector>
 
 #include "export/Export.h"
@@ -265,7 +263,6 @@ struct LoadSum {
 // Concentrated loads of one kind at one place on a bar, added up.
 struct LoadsAt {
   BarLoadKind kind;
-  int32_t bar;
   double at;
   double sum = 0;
   std::vector<std::pair<const BarLoad*, double>> loads;
@@ -374,36 +371,43 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
   };
   std::vector<PendingLabel> barLabels;
   {
-    // Per bar: the forces per length, the torques per length, the
+    // Bar by bar: the forces per length, the torques per length and the
     // temperatures; and the concentrated loads by kind and place.
-    std::map<int32_t, std::array<LoadSum, 3>> along;
-    std::vector<LoadsAt> concentrated;
-    std::map<std::tuple<int32_t, int, double>, std::size_t> placeOf;
-    for (const auto& entry : r.BarLoads) {
-      const BarLoad& load = *entry.first;
-      switch (load.Kind) {
-        case BarLoadKind::Uniform:
-        case BarLoadKind::Linear: along[load.Bar][0].loads.push_back(entry); break;
-        case BarLoadKind::TorqueAlong: along[load.Bar][1].loads.push_back(entry); break;
-        case BarLoadKind::Temperature: along[load.Bar][2].loads.push_back(entry); break;
-        default: {
-          const auto key = std::make_tuple(load.Bar, static_cast<int>(load.Kind), load.From);
-          auto [at, added] = placeOf.emplace(key, concentrated.size());
-          if (added) concentrated.push_back({load.Kind, load.Bar, load.From, 0, {}});
-          LoadsAt& group = concentrated[at->second];
-          group.sum += load.Value1 * entry.second;
-          group.loads.push_back(entry);
+    std::vector<std::pair<const BarLoad*, double>> byBar = r.BarLoads;
+    std::stable_sort(byBar.begin(), byBar.end(), [](const auto& a, const auto& b) { return a.first->Bar < b.first->Bar; });
+    auto eachBar = [&](auto&& use) {
+      for (std::size_t first = 0, last = 0; first < byBar.size(); first = last) {
+        const int32_t b = byBar[first].first->Bar;
+        std::array<LoadSum, 3> sums;
+        std::vector<LoadsAt> concentrated;
+        for (last = first; last < byBar.size() && byBar[last].first->Bar == b; ++last) {
+          const auto& entry = byBar[last];
+          const BarLoad& load = *entry.first;
+          switch (load.Kind) {
+            case BarLoadKind::Uniform:
+            case BarLoadKind::Linear: sums[0].loads.push_back(entry); break;
+            case BarLoadKind::TorqueAlong: sums[1].loads.push_back(entry); break;
+            case BarLoadKind::Temperature: sums[2].loads.push_back(entry); break;
+            default: {
+              auto group = std::find_if(concentrated.begin(), concentrated.end(),
+                                        [&](const LoadsAt& g) { return g.kind == load.Kind && g.at == load.From; });
+              if (group == concentrated.end()) group = concentrated.insert(concentrated.end(), {load.Kind, load.From, 0, {}});
+              group->sum += load.Value1 * entry.second;
+              group->loads.push_back(entry);
+            }
+          }
         }
+        use(b, sums, concentrated);
       }
-    }
+    };
     double largest[2] = {0, 0};  // forces, torques
-    for (const auto& [b, sums] : along) {
+    eachBar([&](int32_t, const std::array<LoadSum, 3>& sums, const std::vector<LoadsAt>&) {
       for (int kind = 0; kind < 2; ++kind) {
         for (const auto& [x, q] : sums[kind].Ordinates()) largest[kind] = std::max(largest[kind], std::fabs(q));
       }
-    }
+    });
     const double depth = std::min(0.12 * plan.bar, 24.0);
-    for (const auto& [b, sums] : along) {
+    eachBar([&](int32_t b, const std::array<LoadSum, 3>& sums, const std::vector<LoadsAt>& concentrated) {
       const DrawnBar d = Drawn(plan, store, b);
       const double L = store.BarRecord[b].Length;
       auto along = [&](double x) { return L > 0 ? x / L * d.length : 0.0; };
@@ -444,36 +448,33 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
         barLabels.push_back({{{mx - d.nx * 1.6 * font, my - d.ny * 1.6 * font}, {mx + d.nx * 1.6 * font, my + d.ny * 1.6 * font}},
                              text, font * 0.9});
       }
-    }
-    for (const LoadsAt& group : concentrated) {
-      const int32_t b = group.bar;
-      const DrawnBar d = Drawn(plan, store, b);
-      const double L = store.BarRecord[b].Length;
-      const double s = L > 0 ? group.at / L * d.length : 0.0;
-      const double px = d.x1 + d.ux * s, py = d.y1 + d.uy * s;
-      const std::string count = group.loads.size() > 1 ? LoadCount(group.loads.size()) : "";
-      const std::string tip = "<title>" + XmlText(LoadsTip(store, b, group.loads)) + "</title>";
-      if (group.kind == BarLoadKind::Point) {
-        barLoads += "<g class=\"load\">" + ForceSymbol(px, py, barSymbol, group.sum > 0) + tip + "</g>\n";
-        bounds.Add(px - barSymbol, py - barSymbol, px + barSymbol, py + barSymbol);
-        const double off = barSymbol + 0.9 * font;
-        barLabels.push_back({{{px - d.nx * off, py - d.ny * off}, {px + d.nx * off, py + d.ny * off}},
-                             Short(group.sum) + count, font});
-      } else {
-        // A couple about local y = (−sin, cos) in the plan, a torque about
-        // local x along the bar; on the screen Y runs down.
-        const bool couple = group.kind == BarLoadKind::Moment;
-        const double c = store.BarRecord[b].Cos, sn = store.BarRecord[b].Sin;
-        double dx = couple ? -sn : c, dy = couple ? -c : -sn;
-        if (group.sum < 0) dx = -dx, dy = -dy;
-        const double arrow = std::clamp(plan.bar * 0.3, 10.0, 40.0);
-        barLoads += "<g class=\"load\">" + MomentSymbol(px, py, dx, dy, arrow) + tip + "</g>\n";
-        bounds.Add(px, py, px + dx * arrow, py + dy * arrow);
-        barLabels.push_back({{{px + dx * (arrow + font), py + dy * (arrow + font)},
-                              {px + dx * (arrow + 2.5 * font), py + dy * (arrow + 2.5 * font)}},
-                             std::string(couple ? CoupleLabel : TorqueLabel) + Short(group.sum) + count, font});
+      for (const LoadsAt& group : concentrated) {
+        const double s = along(group.at);
+        const double px = d.x1 + d.ux * s, py = d.y1 + d.uy * s;
+        const std::string count = group.loads.size() > 1 ? LoadCount(group.loads.size()) : "";
+        const std::string tip = "<title>" + XmlText(LoadsTip(store, b, group.loads)) + "</title>";
+        if (group.kind == BarLoadKind::Point) {
+          barLoads += "<g class=\"load\">" + ForceSymbol(px, py, barSymbol, group.sum > 0) + tip + "</g>\n";
+          bounds.Add(px - barSymbol, py - barSymbol, px + barSymbol, py + barSymbol);
+          const double off = barSymbol + 0.9 * font;
+          barLabels.push_back({{{px - d.nx * off, py - d.ny * off}, {px + d.nx * off, py + d.ny * off}},
+                               Short(group.sum) + count, font});
+        } else {
+          // A couple about local y = (−sin, cos) in the plan, a torque about
+          // local x along the bar; on the screen Y runs down.
+          const bool couple = group.kind == BarLoadKind::Moment;
+          const double c = store.BarRecord[b].Cos, sn = store.BarRecord[b].Sin;
+          double dx = couple ? -sn : c, dy = couple ? -c : -sn;
+          if (group.sum < 0) dx = -dx, dy = -dy;
+          const double arrow = std::clamp(plan.bar * 0.3, 10.0, 40.0);
+          barLoads += "<g class=\"load\">" + MomentSymbol(px, py, dx, dy, arrow) + tip + "</g>\n";
+          bounds.Add(px, py, px + dx * arrow, py + dy * arrow);
+          barLabels.push_back({{{px + dx * (arrow + font), py + dy * (arrow + font)},
+                                {px + dx * (arrow + 2.5 * font), py + dy * (arrow + 2.5 * font)}},
+                               std::string(couple ? CoupleLabel : TorqueLabel) + Short(group.sum) + count, font});
+        }
       }
-    }
+    });
   }
 
   // Nodes and supports; the place of a force symbol, up and left of its node.
