@@ -113,11 +113,15 @@ Extremes FindExtremes(const ModelStore& store, const ResultView& r) {
       e.torsionBar = b;
     }
   }
-  // Inside a loaded bar, where the moment may be larger than at its ends.
+  // Inside a loaded bar, where the moment may be larger than at its ends:
+  // every station but the first and the last, which are the end forces
+  // above. A concentrated load at an end leaves its other side among them.
   const std::vector<std::vector<std::pair<double, double>>> curves = MomentsAlong(store, r);
   for (int32_t b = 1; b <= store.BarCount; ++b) {
-    for (const auto& [x, m] : curves[static_cast<std::size_t>(b)]) {
-      if (x > 0 && x < store.BarRecord[b].Length && std::fabs(m) > std::fabs(e.moment)) {
+    const auto& curve = curves[static_cast<std::size_t>(b)];
+    for (std::size_t i = 1; i + 1 < curve.size(); ++i) {
+      const auto& [x, m] = curve[i];
+      if (std::fabs(m) > std::fabs(e.moment)) {
         e.moment = m;
         e.momentBar = b;
         e.momentNode = 0;

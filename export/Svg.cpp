@@ -517,11 +517,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
   };
   // The largest moment inside a loaded bar, away from its ends.
   auto placeInside = [&](int32_t b) {
-    const auto& curve = curves[static_cast<std::size_t>(b)];
-    double best = 0, at = 0;
-    for (const auto& [x, m] : curve) {
-      if (x > 0 && x < store.BarRecord[b].Length && std::fabs(m) > std::fabs(best)) best = m, at = x;
-    }
+    const double best = extremes.moment, at = extremes.momentPosition;
     // Where it is no larger than at an end, the end's label says it.
     const double ends = std::max(std::fabs(MomentAtStart(r, b)), std::fabs(MomentAtEnd(r, b)));
     if (best == 0 || !(std::fabs(best) > ends * (1 + 1e-3))) return;

@@ -15,6 +15,10 @@ namespace lorvana {
 
 using namespace report_text;
 
+// The analysis makes no two stations closer than the last place of a
+// printed position, so that each prints once.
+static_assert(PositionDecimals == 4 && StationResolution == 1e-4);
+
 namespace {
 
 bool EveryStation(const ModelStore& store, StationLines lines) {

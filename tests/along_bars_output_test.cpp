@@ -205,6 +205,30 @@ TEST(AlongBarsSummary, GivesTheGoverningValuesOfEachCombination) {
                 Short(store.CombinationResults[1].AlongBars[bar].Extremes.Deflection.X));
 }
 
+TEST(AlongBarsSummary, LargestMomentTakesBothSidesOfACoupleAtAnEnd) {
+  // A simply supported span of 10 along X with a couple of 7 at one end:
+  // the moment runs straight from 0 at the other end to ∓7 on the couple's
+  // inner side, and the couple takes it back to 0 at the support. The
+  // largest moment is that inner side, at the end of the bar.
+  const std::string span =
+      "1\n2.0E7 0.001 8.0E6 0.002\n2 1\n0 0\n10 0\n1 2 1\n0 0 0\n0 0 0\n0 1 0\n0 1 0\n*LORVANA 1\n";
+  struct Case {
+    const char* load;
+    const char* largest;
+    const char* drawn;  // as the drawing's title block says it
+  } cases[] = {{"BAR 1 MOMENT 7 AT 10\n", "-7 in bar 1 at 10 from node 1", "-7 na barra 1 a 10 do n\xC3\xB3 1"},
+               {"BAR 1 MOMENT 7 AT 0\n", "7 in bar 1 at 0 from node 1", "7 na barra 1 a 0 do n\xC3\xB3 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.load);
+    ModelStore store;
+    RunModel(store, span + c.load);
+    EXPECT_NE(SummaryText(store, "span.txt").find(std::string("largest bending moment (sagging positive): ") + c.largest +
+                                                  "\n"),
+              std::string::npos);
+    EXPECT_NE(SvgText(store, "span.txt").find(c.drawn), std::string::npos);
+  }
+}
+
 // Counts the elements named `name` in the group of id `group`.
 int Count(const tinyxml2::XMLElement* root, const char* group, const char* name) {
   for (const tinyxml2::XMLElement* g = root->FirstChildElement("g"); g; g = g->NextSiblingElement("g")) {
