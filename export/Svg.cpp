@@ -515,9 +515,14 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
     const double depth = m * momentScale + (m > 0 ? 1 : -1) * 0.8 * font;
     labels.Place(x1 + ux * along + nx * depth, y1 + uy * along + ny * depth, Short(m), font * 0.9, "moment-value");
   };
-  // The largest moment inside a loaded bar, away from its ends.
+  // The largest moment inside a loaded bar, away from its ends: at every
+  // station but the first and the last, as FindExtremes takes it.
   auto placeInside = [&](int32_t b) {
-    const double best = extremes.moment, at = extremes.momentPosition;
+    const auto& curve = curves[static_cast<std::size_t>(b)];
+    double best = 0, at = 0;
+    for (std::size_t i = 1; i + 1 < curve.size(); ++i) {
+      if (std::fabs(curve[i].second) > std::fabs(best)) best = curve[i].second, at = curve[i].first;
+    }
     // Where it is no larger than at an end, the end's label says it.
     const double ends = std::max(std::fabs(MomentAtStart(r, b)), std::fabs(MomentAtEnd(r, b)));
     if (best == 0 || !(std::fabs(best) > ends * (1 + 1e-3))) return;

@@ -80,6 +80,14 @@ TEST(Drawings, EveryLoadIsLabelledAsItActs) {
     const std::string svg = SvgText(store, "modelo.txt", d.choice);
     for (const std::string& label : d.labels) EXPECT_TRUE(HasText(svg, label)) << label;
   }
+  // The largest moment inside a bar is labelled on that bar alone; the
+  // floor's largest, 111.5 at node 2, once.
+  ModelStore floor;
+  RunModel(floor, ReadBytes(Examples + "/floor-cases.txt"));
+  const std::string plan = SvgText(floor, "modelo.txt", {ResultChoice::Kind::Combination, 1});
+  std::size_t count = 0;
+  for (std::size_t at = plan.find(">111.5<"); at != std::string::npos; at = plan.find(">111.5<", at + 1)) ++count;
+  EXPECT_EQ(count, 1u);
   // The tooltip of a sum names each load.
   EXPECT_NE(SvgText(store, "modelo.txt", {}).find(
                 "Barra 1: carga uniformemente distribu\xC3\xAD" "da q = -6.5 em toda a barra; carga uniformemente "
