@@ -1,5 +1,6 @@
 #include "model/ExtensionStatement.h"
 
+#include "model/CodePage.h"
 #include "model/Errors.h"
 #include "model/Numbers.h"
 
@@ -103,7 +104,16 @@ std::string Statement::Name() {
   if (AtEnd() || Peek().front() != '"') return "";
   const std::string& token = line_.tokens[next_++];
   if (token.size() < 2 || token.back() != '"') Fail(token, "has no closing quote", "a name between quotes");
-  return token.substr(1, token.size() - 2);
+  return Printable(token.substr(1, token.size() - 2), "a name without control characters");
+}
+
+std::string Statement::Text(const std::string& expected) { return Printable(Unquoted(Take(expected)), expected); }
+
+// A name goes into the report's lines and the drawings' labels, where a tab
+// or an escape would break the layout or act on the terminal.
+std::string Statement::Printable(std::string name, const std::string& expected) const {
+  if (HasControlCharacter(name)) Fail(name, "has a control character", expected);
+  return name;
 }
 
 std::vector<int32_t> Statement::List(const char* noun, const char* nouns, int32_t count) {
@@ -223,16 +233,18 @@ void Statement::End() {
 }
 
 void Statement::Fail(const std::string& token, const std::string& problem, const std::string& expected) const {
-  throw EModelError(Where() + "\"" + token + "\" " + problem + "; expected " + expected, "the line reads: " + line_.text);
+  throw EModelError(Where() + "\"" + Visible(token) + "\" " + problem + "; expected " + expected, Quoted());
 }
 
 void Statement::Missing(const std::string& expected) const {
-  throw EModelError(Where() + "the line ends where " + expected + " was expected", "the line reads: " + line_.text);
+  throw EModelError(Where() + "the line ends where " + expected + " was expected", Quoted());
 }
 
 void Statement::Refuse(const std::string& token, const std::string& why) const {
-  throw EModelError(Where() + "\"" + token + "\": " + why, "the line reads: " + line_.text);
+  throw EModelError(Where() + "\"" + Visible(token) + "\": " + why, Quoted());
 }
+
+std::string Statement::Quoted() const { return "the line reads: " + Visible(line_.text, true); }
 
 std::string Statement::Where() const { return fileName_ + ", line " + std::to_string(line_.number) + ": "; }
 

@@ -62,8 +62,11 @@ class Statement {
   // Numbers with the grammar of the positional blocks.
   double Real(const std::string& expected);
   int32_t Integer(const std::string& expected);
-  // A quoted name, or the empty name when the line has none here.
+  // A quoted name, or the empty name when the line has none here. A name
+  // has no control characters.
   std::string Name();
+  // A name that needs no quotes unless it has blanks, such as a unit's.
+  std::string Text(const std::string& expected);
   // A list of nodes or bars 1 … count: a number, numbers and ranges joined
   // by commas ("1-5,9"), or ALL.
   std::vector<int32_t> List(const char* noun, const char* nouns, int32_t count);
@@ -86,6 +89,8 @@ class Statement {
 
  private:
   std::string Where() const;
+  std::string Quoted() const;
+  std::string Printable(std::string name, const std::string& expected) const;
 
   const std::string& fileName_;
   const StatementLine& line_;

@@ -91,8 +91,8 @@ class ExtensionReader {
 
   void Units(Statement& s) {
     s.Skip();
-    x_.ForceUnit = Unquoted(s.Take("the name of the force unit"));
-    x_.LengthUnit = Unquoted(s.Take("the name of the length unit"));
+    x_.ForceUnit = s.Text("the name of the force unit");
+    x_.LengthUnit = s.Text("the name of the length unit");
     s.End();
   }
 

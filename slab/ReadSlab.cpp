@@ -311,8 +311,8 @@ class SlabReader {
 
   void Units(Statement& s) {
     s.Skip();
-    d_.ForceUnit = Unquoted(s.Take("the name of the force unit"));
-    d_.LengthUnit = Unquoted(s.Take("the name of the length unit"));
+    d_.ForceUnit = s.Text("the name of the force unit");
+    d_.LengthUnit = s.Text("the name of the length unit");
     s.End();
   }
 
