@@ -26,14 +26,10 @@ namespace lorvana {
 
 namespace {
 
-// Each stretch between stations is searched for the zeros of the shear and
-// of the slope at this many equal steps, each zero then narrowed down by
-// halving to the last bit.
+// Each stretch between stations is searched for the zeros of the slope at
+// this many equal steps, each zero then narrowed down by halving to the last
+// bit.
 constexpr int SearchSteps = 8;
-
-// Points of extreme closer than this share one station: the relative
-// tolerance of positions along a bar.
-constexpr double SamePoint = 1e-9;
 
 // Three-point Gauss–Legendre quadrature: exact for the integrands below,
 // a load linear in s times (x−s)³ at most.
@@ -230,9 +226,9 @@ Reading Read(const std::vector<CaseOnBar>& cases, const Terms& terms, double x, 
 
 bool OppositeSigns(double a, double b) { return (a < 0 && b > 0) || (a > 0 && b < 0); }
 
-// The zeros of one reading (the shear or the slope) between two stations,
-// where it is continuous: a change of sign between equal steps, narrowed
-// down by halving until the interval has no double inside it.
+// The zeros of the slope between two stations: a change of sign between
+// equal steps, narrowed down by halving until the interval has no double
+// inside it.
 template <typename Value>
 void FindZeros(double from, double to, Value value, std::vector<double>& zeros) {
   double x[SearchSteps + 1], v[SearchSteps + 1];
@@ -263,6 +259,109 @@ void FindZeros(double from, double to, Value value, std::vector<double>& zeros) 
   }
 }
 
+// The load per length of a case or combination along Z on a stretch that no
+// end of a distributed load cuts, where it is linear: q at the stretch's
+// start a and its slope dq/dx.
+struct LinearLoad {
+  double q = 0, slope = 0;
+};
+
+LinearLoad LoadOn(const std::vector<CaseOnBar>& cases, const Terms& terms, double a, double b) {
+  const double mid = a + (b - a) / 2;
+  LinearLoad line;
+  for (const CombinationTerm& term : terms) {
+    for (const BarLoad* load : *cases[static_cast<std::size_t>(term.Case)].loads) {
+      if (load->Kind != BarLoadKind::Uniform && load->Kind != BarLoadKind::Linear) continue;
+      if (!(load->To > load->From) || mid < load->From || mid > load->To) continue;
+      line.q = line.q + term.Factor * LoadAt(*load, a);
+      line.slope = line.slope + term.Factor * (load->Value2 - load->Value1) / (load->To - load->From);
+    }
+  }
+  return line;
+}
+
+// The zero of v + q·t + c·t² between t0 and t1, where it is monotone and
+// changes sign. Of the two roots, the one of larger magnitude is S/c with
+// S = −(q + sign(q)·√(q² − 4cv))/2, whose two terms never cancel, and the
+// other v/S, from the product of the roots v/c: neither subtracts nearly
+// equal numbers.
+double ZeroBetween(double v, double q, double c, double t0, double t1) {
+  double t = t0 + (t1 - t0) / 2;
+  if (c == 0) {
+    if (q != 0) t = -v / q;
+  } else {
+    const double S = -(q + std::copysign(std::sqrt(std::max(q * q - 4 * c * v, 0.0)), q)) / 2;
+    const double r1 = S / c, r2 = S != 0 ? v / S : r1;
+    auto outside = [&](double r) { return r < t0 ? t0 - r : r > t1 ? r - t1 : 0.0; };
+    t = outside(r2) < outside(r1) ? r2 : r1;
+  }
+  return std::clamp(t, t0, t1);
+}
+
+// The points between two stations where the shear of a case or combination
+// changes sign: the bending moment's extremes. Between the ends of the
+// distributed loads (`bounds`, sorted, those inside the stretch counting)
+// the load is linear and the shear a quadratic. Its values at the ends of
+// each piece and where it turns split the stretch into parts where it is
+// monotone; a change of sign along one is its only zero, which the
+// quadratic gives in closed form. A zero that the shear only touches is no
+// extreme, and one at a sample is taken there.
+void ShearZeros(const std::vector<CaseOnBar>& cases, const Terms& terms, double from, double to,
+                const std::vector<double>& bounds, std::vector<double>& zeros) {
+  std::vector<double> ends = {from};
+  for (auto it = std::upper_bound(bounds.begin(), bounds.end(), from); it != bounds.end() && *it < to; ++it) {
+    ends.push_back(*it);
+  }
+  ends.push_back(to);
+
+  // The shear is v + q·t + c·t² with t = x − a on the piece from a.
+  struct Quadratic {
+    double a, v, q, c;
+  };
+  // The shear at x, and the piece that x ends.
+  struct Sample {
+    double x, v;
+    std::size_t piece;
+  };
+  std::vector<Quadratic> pieces;
+  std::vector<Sample> samples;
+  double v = Read(cases, terms, from, true).shear;
+  samples.push_back({from, v, 0});
+  for (std::size_t j = 0; j + 1 < ends.size(); ++j) {
+    const double a = ends[j], b = ends[j + 1];
+    const LinearLoad line = LoadOn(cases, terms, a, b);
+    const Quadratic p = {a, v, line.q, line.slope / 2};
+    pieces.push_back(p);
+    if (p.c != 0) {
+      const double turn = -p.q / (2 * p.c);
+      if (turn > 0 && turn < b - a) samples.push_back({a + turn, p.v + p.q * turn + p.c * turn * turn, j});
+    }
+    // The far station is read from before it; the ends of distributed loads
+    // have no concentrated load at them.
+    v = Read(cases, terms, b, j + 2 < ends.size()).shear;
+    samples.push_back({b, v, j});
+  }
+
+  const Sample* last = nullptr;  // the last sample where the shear is not zero
+  const Sample* zero = nullptr;  // the first sample after it where it is
+  for (const Sample& s : samples) {
+    if (s.v == 0) {
+      if (!zero) zero = &s;
+      continue;
+    }
+    if (last && OppositeSigns(last->v, s.v)) {
+      if (zero) {
+        zeros.push_back(zero->x);
+      } else {
+        const Quadratic& p = pieces[s.piece];
+        zeros.push_back(p.a + ZeroBetween(p.v, p.q, p.c, last->x - p.a, s.x - p.a));
+      }
+    }
+    last = &s;
+    zero = nullptr;
+  }
+}
+
 int Order(StationKind kind) {
   switch (kind) {
     case StationKind::BeforeLoad: return 0;
@@ -271,27 +370,54 @@ int Order(StationKind kind) {
   }
 }
 
-// The equal divisions and both sides of every concentrated load of any
-// case, ordered by x; a division where a load stands gives way to its two
-// sides.
-std::vector<BarStation> LoadStations(double L, int32_t divisions, const std::vector<const LoadsOnBars*>& byCase,
-                                     int32_t b) {
-  std::vector<BarStation> stations;
+// The positions of the loads of any case on bar b that `which` picks,
+// sorted, each once.
+template <typename Which>
+std::vector<double> LoadPositions(const std::vector<const LoadsOnBars*>& byCase, int32_t b, Which which) {
   std::vector<double> at;
   for (const LoadsOnBars* loads : byCase) {
-    for (const BarLoad* load : (*loads)[static_cast<std::size_t>(b)]) {
-      if (IsConcentrated(load->Kind)) at.push_back(load->From);
-    }
+    for (const BarLoad* load : (*loads)[static_cast<std::size_t>(b)]) which(*load, at);
   }
   std::sort(at.begin(), at.end());
   at.erase(std::unique(at.begin(), at.end()), at.end());
+  return at;
+}
+
+// The equal divisions and both sides of every concentrated load of any
+// case, ordered by x, no two closer than StationResolution but for the
+// sides of a jump: a division that close to a load gives way to its sides.
+std::vector<BarStation> LoadStations(double L, int32_t divisions, const std::vector<const LoadsOnBars*>& byCase,
+                                     int32_t b) {
+  const std::vector<double> at = LoadPositions(byCase, b, [](const BarLoad& load, std::vector<double>& into) {
+    if (IsConcentrated(load.Kind)) into.push_back(load.From);
+  });
+  struct Jump {
+    double before, after;
+  };
+  std::vector<Jump> jumps;
+  for (double a : at) {
+    if (!jumps.empty() && a - jumps.back().after < StationResolution) {
+      jumps.back().after = a;
+    } else {
+      jumps.push_back({a, a});
+    }
+  }
+  for (Jump& j : jumps) {
+    if (j.before < StationResolution) j.before = 0;
+    if (L - j.after < StationResolution) j.after = L;
+  }
+  std::vector<BarStation> stations;
+  std::size_t next = 0;  // the first jump not wholly before x
   for (int32_t k = 0; k <= divisions; ++k) {
     const double x = k == divisions ? L : L * k / divisions;
-    if (!std::binary_search(at.begin(), at.end(), x)) stations.push_back({x, StationKind::Division});
+    while (next < jumps.size() && !(x < jumps[next].after + StationResolution)) ++next;
+    if (next == jumps.size() || !(x > jumps[next].before - StationResolution)) {
+      stations.push_back({x, StationKind::Division});
+    }
   }
-  for (double a : at) {
-    stations.push_back({a, StationKind::BeforeLoad});
-    stations.push_back({a, StationKind::AfterLoad});
+  for (const Jump& j : jumps) {
+    stations.push_back({j.before, StationKind::BeforeLoad});
+    stations.push_back({j.after, StationKind::AfterLoad});
   }
   std::stable_sort(stations.begin(), stations.end(), [](const BarStation& p, const BarStation& q) {
     return p.X < q.X || (p.X == q.X && Order(p.Kind) < Order(q.Kind));
@@ -302,14 +428,23 @@ std::vector<BarStation> LoadStations(double L, int32_t divisions, const std::vec
 // The station's values, and the extremes over the stations and, for the
 // deflection, over the points between them where the slope is zero.
 BarResultsAlong Along(const std::vector<CaseOnBar>& cases, const Terms& terms, const std::vector<BarStation>& at,
-                      const std::vector<double>& ownPeaks, double near) {
+                      const std::vector<double>& ownPeaks) {
   BarResultsAlong r;
   r.Stations = at;
+  // Each of its own peaks is the peak station nearest it, the others are
+  // other results' peaks.
   for (BarStation& s : r.Stations) {
-    if (s.Kind != StationKind::Peak) continue;
-    bool own = false;
-    for (double x : ownPeaks) own = own || std::fabs(x - s.X) <= near;
-    if (!own) s.Kind = StationKind::OtherPeak;
+    if (s.Kind == StationKind::Peak) s.Kind = StationKind::OtherPeak;
+  }
+  for (double x : ownPeaks) {
+    BarStation* nearest = nullptr;
+    for (BarStation& s : r.Stations) {
+      if (s.Kind != StationKind::OtherPeak && s.Kind != StationKind::Peak) continue;
+      if (std::fabs(s.X - x) < StationResolution && (!nearest || std::fabs(s.X - x) < std::fabs(nearest->X - x))) {
+        nearest = &s;
+      }
+    }
+    if (nearest) nearest->Kind = StationKind::Peak;
   }
   BarExtremes& e = r.Extremes;
   for (std::size_t i = 0; i < at.size(); ++i) {
@@ -369,28 +504,34 @@ void ComputeResultsAlongBars(ModelStore& store) {
     }
     const double L = store.BarRecord[b].Length;
     std::vector<BarStation> at = LoadStations(L, ext.Stations, byCase, b);
+    const std::vector<double> bounds = LoadPositions(byCase, b, [](const BarLoad& load, std::vector<double>& into) {
+      if (load.Kind != BarLoadKind::Uniform && load.Kind != BarLoadKind::Linear) return;
+      into.push_back(load.From);
+      into.push_back(load.To);
+    });
 
     // The moment's extremes of every case and combination, between the
-    // stations where the shear is continuous.
+    // stations where the shear is continuous: not across a jump.
     std::vector<std::vector<double>> own(results.size());
     std::vector<double> peaks;
     for (std::size_t r = 0; r < results.size(); ++r) {
       for (std::size_t i = 0; i + 1 < at.size(); ++i) {
-        if (!(at[i + 1].X > at[i].X)) continue;
-        FindZeros(at[i].X, at[i + 1].X,
-                  [&](double x, bool first) { return Read(cases, results[r], x, first).shear; }, own[r]);
+        if (at[i].Kind == StationKind::BeforeLoad || !(at[i + 1].X > at[i].X)) continue;
+        ShearZeros(cases, results[r], at[i].X, at[i + 1].X, bounds, own[r]);
       }
       peaks.insert(peaks.end(), own[r].begin(), own[r].end());
     }
+    // A peak is a station of its own where it is StationResolution or more
+    // from the stations on both sides.
     std::sort(peaks.begin(), peaks.end());
-    const double near = SamePoint * L;
     std::vector<BarStation> withPeaks;
     std::size_t next = 0;
     for (const BarStation& s : at) {
       for (; next < peaks.size() && peaks[next] < s.X; ++next) {
         const double x = peaks[next];
-        const bool apart = x - s.X < -near && (withPeaks.empty() || x - withPeaks.back().X > near);
-        if (apart) withPeaks.push_back({x, StationKind::Peak});
+        if (s.X - x >= StationResolution && (withPeaks.empty() || x - withPeaks.back().X >= StationResolution)) {
+          withPeaks.push_back({x, StationKind::Peak});
+        }
       }
       withPeaks.push_back(s);
     }
@@ -399,7 +540,7 @@ void ComputeResultsAlongBars(ModelStore& store) {
       LoadCaseResults& into = r < static_cast<std::size_t>(caseCount)
                                   ? store.CaseResults[static_cast<int64_t>(r) + 1]
                                   : store.CombinationResults[static_cast<int64_t>(r) - caseCount + 1];
-      into.AlongBars[b] = Along(cases, results[r], withPeaks, own[r], near);
+      into.AlongBars[b] = Along(cases, results[r], withPeaks, own[r]);
     }
     if (FloatFaultRaised()) {
       RaiseFloatFault("the results along bar " + std::to_string(b) + " (nodes " +

@@ -5,10 +5,10 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include "model/Errors.h"
@@ -20,12 +20,23 @@ namespace {
 // Debian 12's libcholmod3.
 constexpr const char* Library = "libcholmod.so.3";
 
-[[noreturn]] void CannotLoad(const std::string& why) {
-  const std::string detail = "the sparse solver's library " + std::string(Library) + " cannot be loaded: " + why;
-  // A library that is there but does not fit under the memory limits is
-  // memory running out; one that is missing is a broken installation.
-  if (why.find("No such file") == std::string::npos) throw EOutOfMemory(detail);
-  throw std::runtime_error(detail);
+// What the dynamic loader says of a library that is there but does not fit
+// under the memory limits ("failed to map segment from shared object",
+// "cannot allocate memory in static TLS block").
+bool OutOfRoom(std::string why) {
+  for (char& c : why) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* phrase : {"failed to map segment", "cannot map zero-fill", "cannot allocate", "out of memory"}) {
+    if (why.find(phrase) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A library that does not fit is memory running out; one that is missing
+// or broken (or needs a library that is) is the installation's fault.
+[[noreturn]] void CannotLoad(const char* library, const std::string& why) {
+  const std::string detail = "the sparse solver's library " + std::string(library) + " cannot be loaded: " + why;
+  if (OutOfRoom(why)) throw EOutOfMemory(detail);
+  throw ELibraryError(detail);
 }
 
 // CHOLMOD's memory on 64-byte boundaries. OpenBLAS's kernels take the
@@ -64,35 +75,42 @@ void* AlignedRealloc(void* old, std::size_t bytes) {
   return p;
 }
 
+// A library that loads but lacks a call is another library under the same
+// name, or another version of CHOLMOD than the one the program was built for.
 template <typename Call>
-void Find(void* library, const char* name, Call& call) {
+void Find(void* library, const char* libraryName, const char* name, Call& call) {
   call = reinterpret_cast<Call>(dlsym(library, name));
-  if (!call) CannotLoad(std::string(name) + " is missing");
+  if (!call) {
+    throw ELibraryError("the sparse solver's library " + std::string(libraryName) + " has no " + name +
+                        ": it is not the CHOLMOD this program was built for");
+  }
 }
 
-CholmodCalls Load() {
+}  // namespace
+
+CholmodCalls LoadCholmod(const char* name) {
   setenv("OPENBLAS_NUM_THREADS", "1", 1);
   // CHOLMOD's own loops ask OpenMP for four threads, which spin while they
   // wait just as OpenBLAS's do; they only copy, so their count changes no
   // bit.
   setenv("OMP_THREAD_LIMIT", "1", 0);
-  void* library = dlopen(Library, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* error = dlerror();
-    CannotLoad(error ? error : "no reason given");
+    CannotLoad(name, error ? error : "no reason given");
   }
   // Kept for the rest of the process.
   CholmodCalls calls{};
-  Find(library, "cholmod_l_start", calls.start);
-  Find(library, "cholmod_l_finish", calls.finish);
-  Find(library, "cholmod_l_analyze", calls.analyze);
-  Find(library, "cholmod_l_factorize", calls.factorize);
-  Find(library, "cholmod_l_solve", calls.solve);
-  Find(library, "cholmod_l_solve2", calls.solve2);
-  Find(library, "cholmod_l_free_factor", calls.free_factor);
-  Find(library, "cholmod_l_free_dense", calls.free_dense);
-  auto* config = static_cast<SuiteSparse_config_struct*>(dlsym(library, "SuiteSparse_config"));
-  if (!config) CannotLoad("SuiteSparse_config is missing");
+  Find(library, name, "cholmod_l_start", calls.start);
+  Find(library, name, "cholmod_l_finish", calls.finish);
+  Find(library, name, "cholmod_l_analyze", calls.analyze);
+  Find(library, name, "cholmod_l_factorize", calls.factorize);
+  Find(library, name, "cholmod_l_solve", calls.solve);
+  Find(library, name, "cholmod_l_solve2", calls.solve2);
+  Find(library, name, "cholmod_l_free_factor", calls.free_factor);
+  Find(library, name, "cholmod_l_free_dense", calls.free_dense);
+  SuiteSparse_config_struct* config = nullptr;
+  Find(library, name, "SuiteSparse_config", config);
   config->malloc_func = AlignedMalloc;
   config->calloc_func = AlignedCalloc;
   config->realloc_func = AlignedRealloc;
@@ -103,8 +121,6 @@ CholmodCalls Load() {
   return calls;
 }
 
-}  // namespace
-
 double CholmodReservedBytes(bool loaded) {
   constexpr double MB = 1024.0 * 1024.0;
   return (loaded ? 0 : 64 * MB) + 128 * MB;
@@ -112,7 +128,7 @@ double CholmodReservedBytes(bool loaded) {
 
 const CholmodCalls& Cholmod() {
   // Loaded once; a load that failed is tried again by the next run.
-  static const CholmodCalls calls = Load();
+  static const CholmodCalls calls = LoadCholmod(Library);
   return calls;
 }
 

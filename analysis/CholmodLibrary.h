@@ -23,13 +23,18 @@ struct CholmodCalls {
 };
 
 // Loads the library on the first call. A library that cannot be loaded
-// ends the run: with EOutOfMemory when it is there but would not fit.
+// ends the run: with EOutOfMemory when it is there but would not fit, with
+// ELibraryError when it is missing, broken or lacks one of the calls.
 // OpenBLAS works on the calling thread alone (OPENBLAS_NUM_THREADS is set
 // to 1 before it loads): its helper threads wait for work by spinning, and
 // on a machine whose cores other programs share they made the factorisation
 // two to three times slower, not faster; one thread also gives the same
 // bits whatever LORVANA_THREADS says.
 const CholmodCalls& Cholmod();
+
+// The same from `library`, a name the dynamic loader looks for or a path,
+// loaded afresh: for the tests, with a library that is not CHOLMOD.
+CholmodCalls LoadCholmod(const char* library);
 
 // The address space the library and OpenBLAS reserve once they work: the
 // mapped libraries (`loaded` false), then a BLAS buffer of 128 MB. Little of

@@ -2,7 +2,8 @@
 // the envelope of bending moments in plan, and the deflected shape of a
 // case or combination in an oblique view. Sizes follow from the median bar
 // as drawn, so that 2 nodes and 2000 read alike; labels that would overlap
-// one already placed are left out, the largest values placed first.
+// one already placed are left out, the largest values placed first. Each
+// page is cut to what is drawn, its text beside the drawing or under it.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,16 +13,16 @@
 #include "export/AlongBarsExport.h"
 #include "export/Results.h"
 #include "export/SvgLabels.h"
+#include "export/SvgPanel.h"
+#include "export/SvgText.h"
 
 namespace lorvana {
 
 namespace {
 
+using namespace svg_text;
+
 constexpr double DrawingSide = 860;  // the grid fits a square of this side
-constexpr double Margin = 70;
-constexpr double PanelWidth = 300;
-constexpr double PanelHeight = 420;
-constexpr const char* FontFamily = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
 std::string Point(double x, double y) { return Pixels(x) + "," + Pixels(y) + " "; }
 
@@ -61,34 +62,15 @@ void AlongBar(const ModelStore& store, int32_t b, double x, double& px, double& 
   py = store.NodeY[i] + store.BarRecord[b].Sin * x;
 }
 
-std::string Document(double width, double height, const std::string& title, const std::string& body) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Pixels(width) +
-         "\" height=\"" + Pixels(height) + "\" viewBox=\"0 0 " + Pixels(width) + " " + Pixels(height) +
-         "\" font-family=\"" + FontFamily + "\">\n<title>" + XmlText(title) +
-         "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n" + body + "</svg>\n";
-}
-
-// The panel beside a drawing: lines of text from the top.
-struct Panel {
-  explicit Panel(double left) : x(left) {}
-  double x, row = 40;
-  std::string svg;
-  void Say(const std::string& text, double size = 13, const char* weight = "normal") {
-    svg += "<text x=\"" + Pixels(x) + "\" y=\"" + Pixels(row) + "\" font-size=\"" + Pixels(size) + "\" font-weight=\"" +
-           weight + "\">" + XmlText(text) + "</text>\n";
-    row += size * 1.45;
-  }
-};
-
 }  // namespace
 
 std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelName) {
   const Extent e = ExtentOf(store);
   const double scale = Fit(std::max(e.xMax - e.xMin, e.yMax - e.yMin), DrawingSide);
-  const double width = (e.xMax - e.xMin) * scale, height = std::max((e.yMax - e.yMin) * scale, 300.0);
-  const double left = Margin + (DrawingSide - width) / 2, top = Margin + (height - (e.yMax - e.yMin) * scale) / 2;
-  auto X = [&](double x) { return left + (x - e.xMin) * scale; };
-  auto Y = [&](double y) { return top + (e.yMax - y) * scale; };
+  auto X = [&](double x) { return (x - e.xMin) * scale; };
+  auto Y = [&](double y) { return (e.yMax - y) * scale; };
+  const DrawingUnits units = svg_text::UnitsOf(store);
+  Bounds bounds;
   const double bar = e.bar * scale, font = std::clamp(0.17 * bar, 7.0, 13.0);
   const double depth = std::min(0.35 * bar, 60.0);
   const ResultsEnvelope& env = store.Envelope;
@@ -130,7 +112,9 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
     const double nx = sn * sense, ny = c * sense;
     bars += "<line x1=\"" + Pixels(X(store.NodeX[i])) + "\" y1=\"" + Pixels(Y(store.NodeY[i])) + "\" x2=\"" +
             Pixels(X(store.NodeX[j])) + "\" y2=\"" + Pixels(Y(store.NodeY[j])) + "\" stroke=\"#333\" stroke-width=\"" +
-            Pixels(std::clamp(0.04 * bar, 0.8, 3.0)) + "\"><title>Bar " + std::to_string(b) + "</title></line>\n";
+            Pixels(std::clamp(0.04 * bar, 0.8, 3.0)) + "\"><title>" + std::string(BarTip) + std::to_string(b) +
+            "</title></line>\n";
+    bounds.Add(X(store.NodeX[i]), Y(store.NodeY[i]), X(store.NodeX[j]), Y(store.NodeY[j]));
     const std::vector<EnvelopeStation>& stations = stationsOf(b);
     if (stations.empty()) continue;
     for (int side = 0; side < 2; ++side) {
@@ -140,6 +124,7 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
         double px, py;
         AlongBar(store, b, s.X, px, py);
         points += Point(X(px) + nx * m * k, Y(py) + ny * m * k);
+        bounds.Add(X(px) + nx * m * k, Y(py) + ny * m * k);
       }
       points += Point(X(store.NodeX[j]), Y(store.NodeY[j]));
       curves += std::string("<polygon points=\"") + points + "\" class=\"" + (side == 0 ? "max" : "min") + "\"/>\n";
@@ -186,63 +171,54 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
   const double radius = std::clamp(0.06 * bar, 1.2, 4.0);
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
     const bool supported = IsSupported(store, n);
+    bounds.Add(X(store.NodeX[n]) - 2 * radius, Y(store.NodeY[n]) - 2 * radius, X(store.NodeX[n]) + 2 * radius,
+               Y(store.NodeY[n]) + 2 * radius);
     nodes += "<circle cx=\"" + Pixels(X(store.NodeX[n])) + "\" cy=\"" + Pixels(Y(store.NodeY[n])) + "\" r=\"" +
              Pixels(supported ? radius * 1.6 : radius) + "\" fill=\"" + (supported ? "#000" : "#fff") +
              "\" stroke=\"#000\" stroke-width=\"" + Pixels(radius / 3) + "\"/>\n";
   }
 
-  const std::string over = env.OverCombinations ? "combination" : "load case";
-  Panel panel{Margin + DrawingSide + Margin + 20};
-  panel.Say("Lorvana grillage", 18, "bold");
-  panel.Say(modelName, 13, "bold");
-  if (any) {
-    panel.Say("Envelope of bending moments", 13, "bold");
-    panel.Say(std::string("over the ") + (env.OverCombinations ? "combinations" : "load cases"), 13, "bold");
-  } else {
-    panel.Say("No envelope: the model file has no load cases", 13, "bold");
-  }
-  panel.row += 6;
-  if (sagging.bar > 0) {
-    panel.Say("Largest sagging moment:", 13, "bold");
-    panel.Say("  " + Short(sagging.value) + " in bar " + std::to_string(sagging.bar) + " at x = " + Short(sagging.x));
-    panel.Say("  from " + over + " " + std::to_string(sagging.source));
-    panel.Say("Largest hogging moment:", 13, "bold");
-    panel.Say("  " + Short(hogging.value) + " in bar " + std::to_string(hogging.bar) + " at x = " + Short(hogging.x));
-    panel.Say("  from " + over + " " + std::to_string(hogging.source));
-  }
-  panel.row += 10;
-  const double r0 = panel.row;
-  panel.svg += "<rect x=\"" + Pixels(panel.x) + "\" y=\"" + Pixels(r0 - 8) +
-               "\" width=\"30\" height=\"12\" class=\"max\"/><text x=\"" + Pixels(panel.x + 38) + "\" y=\"" +
-               Pixels(r0 - 2) + "\" dy=\"0.35em\" font-size=\"12\">largest moment at each station</text>\n";
-  panel.svg += "<rect x=\"" + Pixels(panel.x) + "\" y=\"" + Pixels(r0 + 14) +
-               "\" width=\"30\" height=\"12\" class=\"min\"/><text x=\"" + Pixels(panel.x + 38) + "\" y=\"" +
-               Pixels(r0 + 20) + "\" dy=\"0.35em\" font-size=\"12\">least moment at each station</text>\n";
-  panel.row += 44;
-  panel.Say("Sagging (tension at the bottom) is drawn", 12);
-  panel.Say("below bars along X, right of bars along Y.", 12);
-  if (bar < 40) {
-    panel.Say("Labels: the largest sagging and hogging", 12);
-    panel.Say("moments, (n) the " + over + " that gives them;", 12);
-  } else {
-    panel.Say("Labels: each bar's largest sagging and", 12);
-    panel.Say("hogging moment, (n) the " + over + " that gives it;", 12);
-  }
-  panel.Say("filled nodes are supported.", 12);
+  if (!labels.placed.empty) bounds.Add(labels.placed.x0, labels.placed.y0, labels.placed.x1, labels.placed.y1);
 
-  const double canvasWidth = Margin + DrawingSide + Margin + 20 + PanelWidth;
-  // Room below for the diagram of the bars along the lower edge.
-  const double canvasHeight = std::max(height + 2 * Margin + depth, PanelHeight);
-  std::string body;
-  body += "<style>\n.max{fill:#e8a33c;fill-opacity:0.45;stroke:#9a6212;stroke-width:0.8}\n"
-          ".min{fill:none;stroke:#1f4e8c;stroke-width:1.2;stroke-dasharray:4 2}\n"
-          "#labels text{text-anchor:middle;paint-order:stroke;stroke:#fff;stroke-width:2.5px;stroke-linejoin:round}\n"
-          "</style>\n";
-  body += "<g id=\"envelope\">\n" + curves + "</g>\n<g id=\"bars\" stroke-linecap=\"round\">\n" + bars +
-          "</g>\n<g id=\"nodes\">\n" + nodes + "</g>\n<g id=\"labels\">\n" + labels.svg + "</g>\n";
-  body += "<line x1=\"" + Pixels(panel.x - 12) + "\" y1=\"10\" x2=\"" + Pixels(panel.x - 12) + "\" y2=\"" +
-          Pixels(canvasHeight - 10) + "\" stroke=\"#ccc\"/>\n<g id=\"panel\">\n" + panel.svg + "</g>\n";
-  return Document(canvasWidth, canvasHeight, "Lorvana: " + modelName + ", envelope of bending moments", body);
+  const std::string moment = InParentheses(units.moment);
+  SvgPanel title;
+  title.Say(std::string(DrawingTitle), 18, true);
+  title.Say(modelName, 13, true);
+  if (any) {
+    title.Say(std::string(EnvelopeTitle) + moment, 13, true);
+    title.Say(std::string(env.OverCombinations ? OverCombinations : OverCases), 13, true);
+  } else {
+    title.Say(std::string(NoEnvelope), 13, true);
+  }
+  title.Say(UnitsLine(store), 12);
+  title.Skip(6);
+  if (sagging.bar > 0) {
+    const std::string from(env.OverCombinations ? FromCombination : FromCase);
+    for (const Governing* g : {&sagging, &hogging}) {
+      title.Say(std::string(g == &sagging ? LargestSagging : LargestHogging), 13, true);
+      title.Say("  " + Short(g->value) + std::string(InBar) + std::to_string(g->bar) + std::string(AtX) + Short(g->x));
+      title.Say(from + std::to_string(g->source));
+    }
+  }
+
+  SvgPanel legend;
+  const double r0 = 8;
+  legend.Draw("<rect x=\"0\" y=\"" + Pixels(r0 - 6) + "\" width=\"30\" height=\"12\" class=\"max\"/>" +
+                  SvgPanel::Text(38, r0, std::string(LargestAtStation)) + "<rect x=\"0\" y=\"" + Pixels(r0 + 16) +
+                  "\" width=\"30\" height=\"12\" class=\"min\"/>" + SvgPanel::Text(38, r0 + 22, std::string(LeastAtStation)),
+              44);
+  legend.Say(std::string(EnvelopeSides), 12);
+  if (env.OverCombinations) legend.Say(std::string(bar < 40 ? GridLabels : BarLabels), 12);
+  else legend.Say(std::string(bar < 40 ? GridLabelsCases : BarLabelsCases), 12);
+  legend.Say(std::string(SupportedNodes), 12);
+
+  std::string head = "<style>\n.max{fill:#e8a33c;fill-opacity:0.45;stroke:#9a6212;stroke-width:0.8}\n"
+                     ".min{fill:none;stroke:#1f4e8c;stroke-width:1.2;stroke-dasharray:4 2}\n"
+                     "#labels text{text-anchor:middle;paint-order:stroke;stroke:#fff;stroke-width:2.5px;stroke-linejoin:round}\n"
+                     "</style>\n";
+  const std::string drawing = "<g id=\"envelope\">\n" + curves + "</g>\n<g id=\"bars\" stroke-linecap=\"round\">\n" + bars +
+                              "</g>\n<g id=\"nodes\">\n" + nodes + "</g>\n<g id=\"labels\">\n" + labels.svg + "</g>\n";
+  return SvgPage("Lorvana: " + modelName + std::string(EnvelopeDocument), head, drawing, bounds, {title, legend});
 }
 
 std::string DeflectionSvgText(const ModelStore& store, const std::string& modelName, const ResultChoice& choice) {
@@ -268,11 +244,10 @@ std::string DeflectionSvgText(const ModelStore& store, const std::string& modelN
   const double scale = Fit(std::max(spanX, spanY), DrawingSide);
   const double lift = std::fabs(wMax) > 0 ? 0.12 * DrawingSide / std::fabs(wMax) : 0;
   const double rise = std::isfinite(lift) ? lift : 0;
-  const double drawnHeight = spanY * scale + 0.24 * DrawingSide;
-  auto SX = [&](double x, double y) { return Margin + ((x - e.xMin) + (y - e.yMin) * depthX) * scale; };
-  auto SY = [&](double y, double w) {
-    return Margin + 0.12 * DrawingSide + ((e.yMax - y) * depthY) * scale - w * rise;
-  };
+  auto SX = [&](double x, double y) { return ((x - e.xMin) + (y - e.yMin) * depthX) * scale; };
+  auto SY = [&](double y, double w) { return ((e.yMax - y) * depthY) * scale - w * rise; };
+  const DrawingUnits units = svg_text::UnitsOf(store);
+  Bounds bounds;
   const double bar = e.bar * scale, stroke = std::clamp(0.03 * bar, 0.6, 2.5);
 
   // Each bar from its stations (or from its ends, without results along
@@ -289,6 +264,8 @@ std::string DeflectionSvgText(const ModelStore& store, const std::string& modelN
   std::string plan, shape;
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
+    bounds.Add(SX(store.NodeX[i], store.NodeY[i]), SY(store.NodeY[i], 0), SX(store.NodeX[j], store.NodeY[j]),
+               SY(store.NodeY[j], 0));
     plan += "<line x1=\"" + Pixels(SX(store.NodeX[i], store.NodeY[i])) + "\" y1=\"" + Pixels(SY(store.NodeY[i], 0)) +
             "\" x2=\"" + Pixels(SX(store.NodeX[j], store.NodeY[j])) + "\" y2=\"" + Pixels(SY(store.NodeY[j], 0)) + "\"/>\n";
     std::vector<std::pair<double, double>> points;  // x along the bar, w
@@ -301,6 +278,7 @@ std::string DeflectionSvgText(const ModelStore& store, const std::string& modelN
       double x1, y1, x2, y2;
       AlongBar(store, b, points[p].first, x1, y1);
       AlongBar(store, b, points[p + 1].first, x2, y2);
+      bounds.Add(SX(x1, y1), SY(y1, points[p].second), SX(x2, y2), SY(y2, points[p + 1].second));
       shape += "<line x1=\"" + Pixels(SX(x1, y1)) + "\" y1=\"" + Pixels(SY(y1, points[p].second)) + "\" x2=\"" +
                Pixels(SX(x2, y2)) + "\" y2=\"" + Pixels(SY(y2, points[p + 1].second)) + "\" stroke=\"" +
                colour((points[p].second + points[p + 1].second) / 2) + "\"/>\n";
@@ -311,6 +289,7 @@ std::string DeflectionSvgText(const ModelStore& store, const std::string& modelN
     if (!IsSupported(store, n)) continue;
     const double x = SX(store.NodeX[n], store.NodeY[n]), y = SY(store.NodeY[n], 0);
     const double s = std::clamp(0.08 * bar, 2.5, 7.0);
+    bounds.Add(x - s, y, x + s, y + 1.6 * s);
     nodes += "<polygon points=\"" + Point(x, y) + Point(x - s, y + 1.6 * s) + Point(x + s, y + 1.6 * s) +
              "\" fill=\"#000\"/>\n";
   }
@@ -319,40 +298,37 @@ std::string DeflectionSvgText(const ModelStore& store, const std::string& modelN
     double x, y;
     AlongBar(store, wBar, wAt, x, y);
     const double sx = SX(x, y), sy = SY(y, wMax);
+    const std::string value = Short(wMax);
+    bounds.Add(sx - 6, sy + (wMax < 0 ? 18 : -22), sx + 8 + TextWidth(value, 12), sy + (wMax < 0 ? 18 : -22));
     mark = "<circle cx=\"" + Pixels(sx) + "\" cy=\"" + Pixels(sy) + "\" r=\"5\" fill=\"none\" stroke=\"#d00\" stroke-width=\"1.5\"/>\n"
            "<text x=\"" + Pixels(sx + 8) + "\" y=\"" + Pixels(sy + (wMax < 0 ? 14 : -10)) +
            "\" font-size=\"12\" fill=\"#d00\" paint-order=\"stroke\" stroke=\"#fff\" stroke-width=\"2.5px\">" +
-           Short(wMax) + "</text>\n";
+           XmlText(value) + "</text>\n";
   }
 
-  Panel panel{Margin + DrawingSide + Margin + 20};
-  panel.Say("Lorvana grillage", 18, "bold");
-  panel.Say(modelName, 13, "bold");
-  if (!r.Title.empty()) panel.Say(r.Title, 13, "bold");
-  panel.Say("Deflected shape along Z", 13, "bold");
-  panel.row += 6;
-  panel.Say("Largest deflection:", 13, "bold");
+  SvgPanel title;
+  title.Say(std::string(DrawingTitle), 18, true);
+  title.Say(modelName, 13, true);
+  const std::string resultsName = ResultsName(store, r.Choice.kind == ResultChoice::Kind::Case, r.Choice.number);
+  if (!resultsName.empty()) title.Say(resultsName, 13, true);
+  title.Say(std::string(DeflectedShape), 13, true);
+  title.Say(UnitsLine(store), 12);
+  title.Skip(6);
+  title.Say(std::string(LargestDeflection) + InParentheses(units.length) + std::string(Colon), 13, true);
   if (wBar > 0) {
-    panel.Say("  " + Short(wMax) + " in bar " + std::to_string(wBar) + " at x = " + Short(wAt));
+    title.Say("  " + Short(wMax) + std::string(InBar) + std::to_string(wBar) + std::string(AtX) + Short(wAt));
   } else {
-    panel.Say("  " + Short(wMax));
+    title.Say("  " + Short(wMax));
   }
-  panel.Say("Deflections drawn " + Short(rise / scale) + " times larger", 12);
-  panel.Say("than the plan; the plan in grey,", 12);
-  panel.Say("seen from the front (−Y) and above;", 12);
-  panel.Say("blue goes down, red goes up;", 12);
-  panel.Say("black triangles: supported nodes.", 12);
+  SvgPanel legend;
+  legend.Say(std::string(DeflectionScale) + Short(rise / scale) + std::string(DeflectionScaleEnd), 12);
 
-  const double canvasWidth = Margin + DrawingSide + Margin + 20 + PanelWidth;
-  const double canvasHeight = std::max(drawnHeight + 2 * Margin, PanelHeight);
-  std::string body;
-  body += "<g id=\"plan\" stroke=\"#bbb\" stroke-width=\"" + Pixels(stroke) + "\">\n" + plan + "</g>\n";
-  body += "<g id=\"supports\">\n" + nodes + "</g>\n";
-  body += "<g id=\"deflection\" stroke-width=\"" + Pixels(stroke * 1.6) + "\" stroke-linecap=\"round\">\n" + shape + "</g>\n";
-  body += mark;
-  body += "<line x1=\"" + Pixels(panel.x - 12) + "\" y1=\"10\" x2=\"" + Pixels(panel.x - 12) + "\" y2=\"" +
-          Pixels(canvasHeight - 10) + "\" stroke=\"#ccc\"/>\n<g id=\"panel\">\n" + panel.svg + "</g>\n";
-  return Document(canvasWidth, canvasHeight, "Lorvana: " + modelName + ", deflected shape", body);
+  std::string drawing;
+  drawing += "<g id=\"plan\" stroke=\"#bbb\" stroke-width=\"" + Pixels(stroke) + "\">\n" + plan + "</g>\n";
+  drawing += "<g id=\"supports\">\n" + nodes + "</g>\n";
+  drawing += "<g id=\"deflection\" stroke-width=\"" + Pixels(stroke * 1.6) + "\" stroke-linecap=\"round\">\n" + shape + "</g>\n";
+  drawing += mark;
+  return SvgPage("Lorvana: " + modelName + std::string(DeflectionDocument), "", drawing, bounds, {title, legend});
 }
 
 }  // namespace lorvana

@@ -127,8 +127,10 @@ std::string ModelFileText(const ModelStore& store, const std::vector<std::string
     if (loadCase.HasSettlements) {
       for (int32_t n = 1; n <= store.NodeCount; ++n) {
         for (int k = 1; k <= 3; ++k) {
-          if (IsFixed(store.NodalRestraints(n, k)) && loadCase.Settlements(n, k) != 0) {
-            Append(out, {"SETTLE", Int(n), Dofs[k], Real(loadCase.Settlements(n, k))});
+          // A settlement of -0 is written too: it is the displacement reported at its support.
+          const double settlement = loadCase.Settlements(n, k);
+          if (IsFixed(store.NodalRestraints(n, k)) && (settlement != 0 || std::signbit(settlement))) {
+            Append(out, {"SETTLE", Int(n), Dofs[k], Real(settlement)});
           }
         }
       }

@@ -51,7 +51,6 @@ ResultView ResultsOf(const ModelStore& store, const ResultChoice& choice) {
   r.Reactions = &from.Reactions;
   r.AppliedLoads = &from.AppliedLoads;
   r.Equilibrium = &from.Equilibrium;
-  r.Title = ResultTitle(store, choice);
   r.Choice = choice;
   if (from.AlongBars.Size() == store.BarCount) r.AlongBars = &from.AlongBars;
   if (isCase) {
@@ -114,11 +113,15 @@ Extremes FindExtremes(const ModelStore& store, const ResultView& r) {
       e.torsionBar = b;
     }
   }
-  // Inside a loaded bar, where the moment may be larger than at its ends.
+  // Inside a loaded bar, where the moment may be larger than at its ends:
+  // every station but the first and the last, which are the end forces
+  // above. A concentrated load at an end leaves its other side among them.
   const std::vector<std::vector<std::pair<double, double>>> curves = MomentsAlong(store, r);
   for (int32_t b = 1; b <= store.BarCount; ++b) {
-    for (const auto& [x, m] : curves[static_cast<std::size_t>(b)]) {
-      if (x > 0 && x < store.BarRecord[b].Length && std::fabs(m) > std::fabs(e.moment)) {
+    const auto& curve = curves[static_cast<std::size_t>(b)];
+    for (std::size_t i = 1; i + 1 < curve.size(); ++i) {
+      const auto& [x, m] = curve[i];
+      if (std::fabs(m) > std::fabs(e.moment)) {
         e.moment = m;
         e.momentBar = b;
         e.momentNode = 0;
@@ -169,74 +172,6 @@ std::string Chars(double value, std::chars_format format, int precision) {
 std::string Short(double value) { return Chars(value, std::chars_format::general, 4); }
 
 std::string Pixels(double value) { return Chars(value, std::chars_format::fixed, 2); }
-
-namespace {
-
-// Windows-1252 from 0x80 to 0x9F; 0 where the code page leaves a byte
-// undefined. The bytes from 0xA0 up are the code points of the same number.
-const char16_t Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                 0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-}  // namespace
-
-std::string ModelText(const std::string& text) {
-  if (Utf8Text(text) == text) return text;
-  std::string out;
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    char32_t code = byte < 0x80 ? byte : byte < 0xA0 ? Cp1252High[byte - 0x80] : byte;
-    if (byte >= 0x80 && code == 0) code = 0xFFFD;
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::string Utf8Text(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  while (i < size) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    // The sequence that c starts: how many bytes follow, and the range the
-    // first of them must lie in (which rules out overlong forms, surrogates
-    // and code points beyond U+10FFFF).
-    int follow = -1;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c < 0x80) follow = 0;
-    else if (c >= 0xC2 && c <= 0xDF) follow = 1;
-    else if (c == 0xE0) follow = 2, low = 0xA0;
-    else if (c == 0xED) follow = 2, high = 0x9F;
-    else if (c >= 0xE1 && c <= 0xEF) follow = 2;
-    else if (c == 0xF0) follow = 3, low = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3) follow = 3;
-    else if (c == 0xF4) follow = 3, high = 0x8F;
-    bool valid = follow >= 0 && i + follow < size;
-    for (int k = 1; valid && k <= follow; ++k) {
-      const unsigned char d = static_cast<unsigned char>(text[i + k]);
-      valid = k == 1 ? (d >= low && d <= high) : (d >= 0x80 && d <= 0xBF);
-    }
-    if (valid) {
-      out.append(text, i, static_cast<std::size_t>(follow) + 1);
-      i += static_cast<std::size_t>(follow) + 1;
-    } else {
-      out.append("\xEF\xBF\xBD");
-      ++i;
-    }
-  }
-  return out;
-}
 
 void WriteTextFile(const std::string& name, const std::string& text) {
   OutputFile file(name);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/CodePage.h"
 #include "model/ModelStore.h"
 
 namespace lorvana {
@@ -39,9 +40,6 @@ struct ResultView {
   // The results along the bars, per bar; null for the run of a model
   // without the extension.
   const Table<BarResultsAlong>* AlongBars = nullptr;
-  // "load case 2: Sobrecarga", "combination 1: ELU"; empty for the run of a
-  // model without the extension.
-  std::string Title;
   // Which case or combination, when the model has the extension.
   ResultChoice Choice;
 
@@ -55,8 +53,8 @@ ResultView RunResults(const ModelStore& store);
 bool Exists(const ModelStore& store, const ResultChoice& choice);
 // The results `choice` names, which must exist.
 ResultView ResultsOf(const ModelStore& store, const ResultChoice& choice);
-// "load case 2: Sobrecarga", "combination 1: ELU": how exports name a set of
-// results, the name as UTF-8.
+// "load case 2: Sobrecarga", "combination 1: ELU": how --summary names a set
+// of results, the name as UTF-8.
 std::string ResultTitle(const ModelStore& store, const ResultChoice& choice);
 
 // The bending moment at the ends of bar b, sagging positive (tension on the
@@ -107,15 +105,6 @@ std::string RoundTrip(double value);
 std::string Short(double value);
 // Two decimals, a hundredth of a pixel: coordinates in a drawing.
 std::string Pixels(double value);
-
-// A text of the model file (a case's name, a unit) as UTF-8: kept when it is
-// valid UTF-8 already, read as Windows-1252, the model file's code page,
-// otherwise.
-std::string ModelText(const std::string& text);
-
-// `text` as valid UTF-8: each byte that does not belong to a well-formed
-// sequence becomes U+FFFD. File names are bytes, not necessarily UTF-8.
-std::string Utf8Text(const std::string& text);
 
 // Text for XML character data and attributes: valid UTF-8, the five special
 // characters escaped, and control characters, which XML 1.0 forbids, shown

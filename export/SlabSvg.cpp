@@ -7,6 +7,8 @@
 
 #include "export/Results.h"
 #include "export/SlabExport.h"
+#include "export/SvgPanel.h"
+#include "export/SvgText.h"
 #include "slab/Polygon.h"
 
 namespace lorvana {
@@ -65,8 +67,10 @@ class SlabDrawing {
     for (int32_t n = 1; n <= v.Size(); ++n) {
       if (!beams[static_cast<std::size_t>(n)]) largest = std::max(largest, std::fabs(v[n]));
     }
-    svg += "<text x=\"" + Pixels(f.x0 + Margin) + "\" y=\"" + Pixels(f.y0 + 24) + "\" class=\"title\">" + XmlText(title) +
-           "</text>\n";
+    // A long title is set smaller rather than run into the next map.
+    const double size = std::min(14.0, 14 * (PanelWidth - 2 * Margin) / std::max(1.0, TextWidth(title, 14)));
+    svg += "<text x=\"" + Pixels(f.x0 + Margin) + "\" y=\"" + Pixels(f.y0 + 24) + "\" class=\"title\" style=\"font-size:" +
+           Pixels(size) + "px\">" + XmlText(title) + "</text>\n";
     const double step = 1.0 / Subdivisions;
     svg += "<g shape-rendering=\"crispEdges\">\n";
     for (std::size_t j = 0; j + 1 < g_.Y.size(); ++j) {
@@ -170,11 +174,11 @@ std::string SlabSvgText(const ModelStore& store, const std::string& modelName) {
   std::vector<Set> sets;
   for (int64_t c = 1; c <= store.Slab.CaseResults.Size(); ++c) {
     const SlabResults& r = store.Slab.CaseResults[c];
-    sets.push_back({"Case " + std::to_string(r.Number) + (r.Name.empty() ? "" : " " + r.Name), &r});
+    sets.push_back({svg_text::ResultsName(true, r.Number, r.Name), &r});
   }
   for (int64_t c = 1; c <= store.Slab.CombinationResults.Size(); ++c) {
     const SlabResults& r = store.Slab.CombinationResults[c];
-    sets.push_back({"Combination " + std::to_string(r.Number) + (r.Name.empty() ? "" : " " + r.Name), &r});
+    sets.push_back({svg_text::ResultsName(false, r.Number, r.Name), &r});
   }
   // The nodes on a beam along X (whose mx is the beam's too) and along Y.
   std::vector<bool> onBeam[3];
@@ -185,7 +189,16 @@ std::string SlabSvgText(const ModelStore& store, const std::string& modelName) {
     auto& marks = onBeam[bar.direction == Direction::X ? 1 : 2];
     marks[static_cast<std::size_t>(store.BarStartNode[b])] = marks[static_cast<std::size_t>(store.BarEndNode[b])] = true;
   }
-  const double header = 56;
+  // The heading and the legend of the lines, wrapped to the page.
+  using namespace svg_text;
+  const DrawingUnits units = svg_text::UnitsOf(store);
+  SvgPanel heading(CanvasWidth - 2 * Margin);
+  heading.Say(modelName + std::string(SlabHeading) + InParentheses(units.length) + std::string(SlabMomentsHeading) +
+                  InParentheses(units.momentPerLength) + std::string(SlabSagging),
+              14);
+  heading.Say(std::string(SlabLegend), 11);
+  heading.Say(UnitsLine(store), 11);
+  const double header = heading.Height(CanvasWidth - 2 * Margin) + 14;
   const double height = header + drawing.panelHeight * static_cast<double>(sets.size());
   std::string svg;
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -196,19 +209,18 @@ std::string SlabSvgText(const ModelStore& store, const std::string& modelName) {
          ".free{stroke:#000;stroke-width:1;stroke-dasharray:4 3}.beam{stroke:#555;stroke-width:4;stroke-dasharray:8 4}"
          ".column{fill:#000}</style>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-  svg += "<text x=\"" + Pixels(Margin) + "\" y=\"22\" class=\"title\">" + XmlText(modelName) +
-         ": deflection w and moments per unit width mx, my (sagging positive)</text>\n";
-  svg += "<text x=\"" + Pixels(Margin) + "\" y=\"42\" class=\"legend\" style=\"text-anchor:start\">Edges: thick clamped, "
-         "solid simple, dashed free; beams dashed grey, their lines coloured beyond the scale (the beam's moment "
-         "with the slab's); columns black squares.</text>\n";
+  svg += "<g transform=\"translate(" + Pixels(Margin) + ",10)\">\n" + heading.Svg(CanvasWidth - 2 * Margin) + "</g>\n";
   for (std::size_t k = 0; k < sets.size(); ++k) {
     const double y0 = header + drawing.panelHeight * static_cast<double>(k);
     const SlabResults& r = *sets[k].results;
     const Table<double>* maps[3] = {&r.W, &r.Mx, &r.My};
-    const char* names[3] = {"w", "mx", "my"};
+    const std::string unitOf[3] = {InParentheses(units.length), InParentheses(units.momentPerLength),
+                                   InParentheses(units.momentPerLength)};
     for (int m = 0; m < 3; ++m) {
       const Frame f{PanelWidth * m, y0, drawing.scale, drawing.minX, drawing.maxY};
-      drawing.Panel(svg, f, *maps[m], sets[k].label + ": " + names[m], onBeam[m]);
+      drawing.Panel(svg, f, *maps[m],
+                    sets[k].label + std::string(MapSeparator) + std::string(SlabMapNames[m]) + " " + unitOf[m],
+                    onBeam[m]);
     }
   }
   svg += "</svg>\n";

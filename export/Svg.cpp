@@ -4,9 +4,12 @@
 // the median bar as drawn, so a grid of two nodes gets large ones and a
 // floor of 2000 nodes small ones; a label that would overlap one already
 // placed is left out, the more important ones being placed first; bar
-// numbers and moment values are left out where bars are too short for them. Every node and bar is
-// drawn whatever happens to its labels, with a tooltip of its values.
+// numbers and moment values are left out where bars are too short for them.
+// Every node and bar is drawn whatever happens to its labels, with a
+// tooltip of its values. The page is cut to what is drawn, its text beside
+// the plan or under it.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -15,21 +18,18 @@
 #include "export/Results.h"
 #include "export/SlabExport.h"
 #include "export/SvgLabels.h"
+#include "export/SvgPanel.h"
+#include "export/SvgText.h"
 #include "model/Errors.h"
 
 namespace lorvana {
 
 namespace {
 
-constexpr double PlanSide = 860;    // the plan fits a square of this side
-constexpr double Margin = 70;       // room around the plan for symbols and labels
-constexpr double LeastPlanHeight = 300;  // a grid all along X still needs room for its diagrams
-constexpr double PanelX = PlanSide + 2 * Margin + 20;
-constexpr double PanelWidth = 300;
-constexpr double CanvasWidth = PanelX + PanelWidth;
-constexpr double PanelHeight = 700;
+using namespace svg_text;
+
+constexpr double PlanSide = 860;  // the plan fits a square of this side
 constexpr double PanelFont = 13;
-constexpr const char* FontFamily = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
 // The colour of t in [0, 1] on a perceptually even scale from dark violet
 // through teal to yellow, which reads in grey too.
@@ -50,16 +50,15 @@ std::string Colour(double t) {
 // From model coordinates to the drawing's pixels, and the sizes that follow
 // from the median bar.
 struct Plan {
-  double xMin = 0, yMax = 0, scale = 1, left = Margin, top = Margin, width = 0, height = 0;
+  double xMin = 0, yMax = 0, scale = 1;
   double bar = 80;  // the median bar, in pixels
-  double X(double x) const { return left + (x - xMin) * scale; }
-  double Y(double y) const { return top + (yMax - y) * scale; }
+  double X(double x) const { return (x - xMin) * scale; }
+  double Y(double y) const { return (yMax - y) * scale; }
   double Font() const { return std::clamp(0.17 * bar, 7.0, 13.0); }
   double NodeRadius() const { return std::clamp(0.07 * bar, 1.5, 5.0); }
   double BarWidth() const { return std::clamp(0.05 * bar, 1.0, 4.0); }
   double SupportCell() const { return std::clamp(0.1 * bar, 2.5, 7.0); }
   double MomentDepth() const { return std::min(0.35 * bar, 60.0); }
-  double Height() const { return std::max(height, LeastPlanHeight) + 2 * Margin; }
 };
 
 Plan PlanOf(const ModelStore& store) {
@@ -79,12 +78,6 @@ Plan PlanOf(const ModelStore& store) {
   p.xMin = xMin;
   p.yMax = yMax;
   p.scale = PlanSide / span;
-  p.width = (xMax - xMin) * p.scale;
-  p.height = (yMax - yMin) * p.scale;
-  // A grid narrower than it is long is centred across the width, a flat
-  // one in the height it is given.
-  p.left = Margin + (PlanSide - p.width) / 2;
-  p.top = Margin + std::max(0.0, (LeastPlanHeight - p.height) / 2);
   std::vector<double> lengths;
   for (int32_t b = 1; b <= store.BarCount; ++b) lengths.push_back(store.BarRecord[b].Length * p.scale);
   if (!lengths.empty()) {
@@ -212,6 +205,79 @@ std::string ShownStart(const std::string& title) {
   return title.substr(0, to) + "\xE2\x80\xA6";
 }
 
+// The loads along one bar of one kind (forces or torques per length), each
+// with its factor, added up as they act: two on the same stretch add, and
+// one toward −Z partly cancels one toward +Z.
+struct LoadSum {
+  std::vector<std::pair<const BarLoad*, double>> loads;
+
+  // The sum at both ends of every stretch between the loads' ends, along
+  // the bar: (x, q) at the start and at the end of each.
+  std::vector<std::pair<double, double>> Ordinates() const {
+    std::vector<double> xs;
+    for (const auto& [load, factor] : loads) xs.insert(xs.end(), {load->From, load->To});
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::vector<std::pair<double, double>> ordinates;
+    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+      double qa = 0, qb = 0;
+      for (const auto& [load, factor] : loads) {
+        if (load->From > xs[k] || load->To < xs[k + 1]) continue;
+        const double slope = (load->Value2 - load->Value1) / (load->To - load->From);
+        qa += factor * (load->Value1 + slope * (xs[k] - load->From));
+        qb += factor * (load->Value1 + slope * (xs[k + 1] - load->From));
+      }
+      ordinates.emplace_back(xs[k], qa);
+      ordinates.emplace_back(xs[k + 1], qb);
+    }
+    return ordinates;
+  }
+
+  // "q -6.5", "q -1…-3"; for several, their sum with how many there are:
+  // "q -14.7 (2 cargas)", or over different stretches the largest ordinate,
+  // "q até -14.7 (3 cargas)".
+  std::string Label(std::string_view prefix) const {
+    const auto ordinates = Ordinates();
+    const bool oneStretch = ordinates.size() == 2;
+    std::string text(prefix);
+    if (oneStretch) {
+      const double qa = ordinates[0].second, qb = ordinates[1].second;
+      text += Short(qa);
+      if (qa != qb) text += std::string(ValuesBetween) + Short(qb);
+    } else {
+      text += std::string(UpTo) + Short(Largest(ordinates));
+    }
+    if (loads.size() > 1) text += LoadCount(loads.size());
+    return text;
+  }
+
+  static double Largest(const std::vector<std::pair<double, double>>& ordinates) {
+    double largest = 0;
+    for (const auto& [x, q] : ordinates) {
+      if (std::fabs(q) > std::fabs(largest)) largest = q;
+    }
+    return largest;
+  }
+};
+
+// Concentrated loads of one kind at one place on a bar, added up.
+struct LoadsAt {
+  BarLoadKind kind;
+  double at;
+  double sum = 0;
+  std::vector<std::pair<const BarLoad*, double>> loads;
+};
+
+// "Barra 3: carga ...; carga ...": every load of a group, for its tooltip.
+std::string LoadsTip(const ModelStore& store, int32_t b, const std::vector<std::pair<const BarLoad*, double>>& loads) {
+  std::string text = std::string(BarTip) + std::to_string(b) + ": ";
+  for (std::size_t k = 0; k < loads.size(); ++k) {
+    if (k > 0) text += LoadsSeparator;
+    text += BarLoadName(store, *loads[k].first, loads[k].second);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string SvgText(const ModelStore& store, const std::string& modelName, const ResultChoice& choice) {
@@ -219,9 +285,11 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
   const Plan plan = PlanOf(store);
   const ResultView r = ResultsOf(store, choice);
   const Extremes extremes = FindExtremes(store, r);
+  const DrawingUnits units = svg_text::UnitsOf(store);
   const double font = plan.Font();
   const double radius = plan.NodeRadius();
   SvgLabels labels(std::max(16.0, 4 * font));
+  Bounds bounds;
 
   // The colour scale of the displacement along Z.
   double wMin = 0, wMax = 0;
@@ -247,6 +315,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
     const auto [x1, y1, x2, y2, length, ux, uy, nx, ny] = Drawn(plan, store, b);
+    bounds.Add(x1, y1, x2, y2);
     std::string id = "g";
     id += std::to_string(b);
     defs += "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" + Pixels(x1) + "\" y1=\"" + Pixels(y1) +
@@ -254,24 +323,30 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
             "\"/><stop offset=\"1\" stop-color=\"" + colourOf(j) + "\"/></linearGradient>\n";
     const double m1 = MomentAtStart(r, b), m2 = MomentAtEnd(r, b);
     bars += "<line class=\"bar\" x1=\"" + Pixels(x1) + "\" y1=\"" + Pixels(y1) + "\" x2=\"" + Pixels(x2) + "\" y2=\"" + Pixels(y2) +
-            "\" stroke=\"url(#" + id + ")\" stroke-width=\"" + Pixels(plan.BarWidth()) + "\"><title>Bar " +
-            std::to_string(b) + ", node " + std::to_string(i) + " to " + std::to_string(j) + ", length " +
-            Short(store.BarRecord[b].Length) + ": bending moment " + Short(m1) + " to " + Short(m2) +
-            ", torsion " + Short(r.EndForce(b, 1)) + "</title></line>\n";
+            "\" stroke=\"url(#" + id + ")\" stroke-width=\"" + Pixels(plan.BarWidth()) + "\"><title>" +
+            XmlText(std::string(BarTip) + std::to_string(b) + std::string(BarNodesTip) + std::to_string(i) +
+                    std::string(BarNodesToTip) + std::to_string(j) + std::string(LengthTip) +
+                    WithUnit(Short(store.BarRecord[b].Length), units.length, units) + std::string(BendingTip) +
+                    Short(m1) + std::string(BendingToTip) + WithUnit(Short(m2), units.moment, units) +
+                    std::string(TorsionTip) + WithUnit(Short(r.EndForce(b, 1)), units.moment, units)) +
+            "</title></line>\n";
     const auto& curve = curves[static_cast<std::size_t>(b)];
     if (!curve.empty()) {
       const double L = store.BarRecord[b].Length;
       std::string points = Pixels(x1) + "," + Pixels(y1);
       for (const auto& [x, m] : curve) {
         const double along = L > 0 ? x / L * length : 0, depth = m * momentScale;
+        const double px = x1 + ux * along + nx * depth, py = y1 + uy * along + ny * depth;
+        bounds.Add(px, py);
         points += ' ';
-        points += Pixels(x1 + ux * along + nx * depth);
+        points += Pixels(px);
         points += ',';
-        points += Pixels(y1 + uy * along + ny * depth);
+        points += Pixels(py);
       }
       diagrams += "<polygon class=\"moment\" points=\"" + points + " " + Pixels(x2) + "," + Pixels(y2) + "\"/>\n";
     } else if (m1 != 0 || m2 != 0) {
       const double d1 = m1 * momentScale, d2 = m2 * momentScale;
+      bounds.Add(x1 + nx * d1, y1 + ny * d1, x2 + nx * d2, y2 + ny * d2);
       diagrams += "<polygon class=\"moment\" points=\"" + Pixels(x1) + "," + Pixels(y1) + " " + Pixels(x1 + nx * d1) + "," +
                   Pixels(y1 + ny * d1) + " " + Pixels(x2 + nx * d2) + "," + Pixels(y2 + ny * d2) + " " + Pixels(x2) + "," +
                   Pixels(y2) + "\"/>\n";
@@ -280,79 +355,126 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
 
   // Loads along the bars, to one scale for forces per length and another
   // for torques per length: a load toward −Z lies on the side away from the
-  // moment diagram, one toward +Z on its side.
+  // moment diagram, one toward +Z on its side. The loads of one kind on a
+  // bar are drawn and labelled as their sum, concentrated loads at one
+  // place as theirs, so that the drawing shows what acts.
   const double cell0 = plan.SupportCell();
   const double barSymbol = std::max(radius * 1.5, cell0);
   std::string barLoads;
-  // Their labels wait for the node numbers and the nodal loads.
+  // Their labels wait for the node numbers and the nodal loads; each has
+  // other places to go where the first is taken, so that two loads on one
+  // bar both have theirs.
   struct PendingLabel {
-    double x, y;
+    std::vector<std::pair<double, double>> places;
     std::string text;
     double size;
   };
   std::vector<PendingLabel> barLabels;
   {
+    // Bar by bar: the forces per length, the torques per length and the
+    // temperatures; and the concentrated loads by kind and place.
+    std::vector<std::pair<const BarLoad*, double>> byBar = r.BarLoads;
+    std::stable_sort(byBar.begin(), byBar.end(), [](const auto& a, const auto& b) { return a.first->Bar < b.first->Bar; });
+    auto eachBar = [&](auto&& use) {
+      for (std::size_t first = 0, last = 0; first < byBar.size(); first = last) {
+        const int32_t b = byBar[first].first->Bar;
+        std::array<LoadSum, 3> sums;
+        std::vector<LoadsAt> concentrated;
+        for (last = first; last < byBar.size() && byBar[last].first->Bar == b; ++last) {
+          const auto& entry = byBar[last];
+          const BarLoad& load = *entry.first;
+          switch (load.Kind) {
+            case BarLoadKind::Uniform:
+            case BarLoadKind::Linear: sums[0].loads.push_back(entry); break;
+            case BarLoadKind::TorqueAlong: sums[1].loads.push_back(entry); break;
+            case BarLoadKind::Temperature: sums[2].loads.push_back(entry); break;
+            default: {
+              auto group = std::find_if(concentrated.begin(), concentrated.end(),
+                                        [&](const LoadsAt& g) { return g.kind == load.Kind && g.at == load.From; });
+              if (group == concentrated.end()) group = concentrated.insert(concentrated.end(), {load.Kind, load.From, 0, {}});
+              group->sum += load.Value1 * entry.second;
+              group->loads.push_back(entry);
+            }
+          }
+        }
+        use(b, sums, concentrated);
+      }
+    };
     double largest[2] = {0, 0};  // forces, torques
-    for (const auto& [load, factor] : r.BarLoads) {
-      const bool torque = load->Kind == BarLoadKind::TorqueAlong;
-      if (load->Kind != BarLoadKind::Uniform && load->Kind != BarLoadKind::Linear && !torque) continue;
-      largest[torque] = std::max({largest[torque], std::fabs(load->Value1 * factor), std::fabs(load->Value2 * factor)});
-    }
+    eachBar([&](int32_t, const std::array<LoadSum, 3>& sums, const std::vector<LoadsAt>&) {
+      for (int kind = 0; kind < 2; ++kind) {
+        for (const auto& [x, q] : sums[kind].Ordinates()) largest[kind] = std::max(largest[kind], std::fabs(q));
+      }
+    });
     const double depth = std::min(0.12 * plan.bar, 24.0);
-    for (const auto& [load, factor] : r.BarLoads) {
-      const int32_t b = load->Bar;
+    eachBar([&](int32_t b, const std::array<LoadSum, 3>& sums, const std::vector<LoadsAt>& concentrated) {
       const DrawnBar d = Drawn(plan, store, b);
       const double L = store.BarRecord[b].Length;
       auto along = [&](double x) { return L > 0 ? x / L * d.length : 0.0; };
-      const double s1 = along(load->From), s2 = along(load->To);
-      const double px = d.x1 + d.ux * s1, py = d.y1 + d.uy * s1;
-      const double v1 = load->Value1 * factor, v2 = load->Value2 * factor;
-      switch (load->Kind) {
-        case BarLoadKind::Uniform:
-        case BarLoadKind::Linear:
-        case BarLoadKind::TorqueAlong: {
-          const bool torque = load->Kind == BarLoadKind::TorqueAlong;
-          const double scale = largest[torque] > 0 ? depth / largest[torque] : 0;
-          const double qx = d.x1 + d.ux * s2, qy = d.y1 + d.uy * s2;
-          const double o1 = v1 * scale, o2 = v2 * scale;
-          barLoads += std::string("<polygon class=\"") + (torque ? "torque-load" : "bar-load") + "\" points=\"" +
-                      Pixels(px) + "," + Pixels(py) + " " + Pixels(px + d.nx * o1) + "," + Pixels(py + d.ny * o1) + " " +
-                      Pixels(qx + d.nx * o2) + "," + Pixels(qy + d.ny * o2) + " " + Pixels(qx) + "," + Pixels(qy) +
-                      "\"><title>Bar " + std::to_string(b) + ": " + (torque ? "torque " : "load ") + Short(v1) +
-                      (v1 != v2 ? " to " + Short(v2) : std::string()) + " per length from " + Short(load->From) +
-                      " to " + Short(load->To) + "</title></polygon>\n";
-          const double mid = (o1 + o2) / 2, sign = mid < 0 ? -1 : 1;
-          const std::string text = (torque ? "t " : "q ") + Short(v1) + (v1 != v2 ? "\xE2\x80\xA6" + Short(v2) : std::string());
-          barLabels.push_back({(px + qx) / 2 + d.nx * (mid + sign * 0.8 * font), (py + qy) / 2 + d.ny * (mid + sign * 0.8 * font),
-                       text, font * 0.9});
-          break;
+      for (int kind = 0; kind < 2; ++kind) {
+        const LoadSum& sum = sums[kind];
+        if (sum.loads.empty()) continue;
+        const bool torque = kind == 1;
+        const double scale = largest[kind] > 0 ? depth / largest[kind] : 0;
+        const auto ordinates = sum.Ordinates();
+        std::string points;
+        auto point = [&](double x, double q) {
+          const double s = along(x), px = d.x1 + d.ux * s + d.nx * q * scale, py = d.y1 + d.uy * s + d.ny * q * scale;
+          bounds.Add(px, py);
+          points += Pixels(px) + "," + Pixels(py) + " ";
+        };
+        point(ordinates.front().first, 0);
+        for (const auto& [x, q] : ordinates) point(x, q);
+        point(ordinates.back().first, 0);
+        points.pop_back();
+        barLoads += std::string("<polygon class=\"") + (torque ? "torque-load" : "bar-load") + "\" points=\"" + points +
+                    "\"><title>" + XmlText(LoadsTip(store, b, sum.loads)) + "</title></polygon>\n";
+        const double q = LoadSum::Largest(ordinates), sign = q < 0 ? -1 : 1;
+        const double off = q * scale + sign * 0.8 * font;
+        PendingLabel label{{}, sum.Label(torque ? TorquePerLengthLabel : ForcePerLengthLabel), font * 0.9};
+        for (double f : {0.5, 0.25, 0.75}) {
+          const double s = along(ordinates.front().first + f * (ordinates.back().first - ordinates.front().first));
+          label.places.emplace_back(d.x1 + d.ux * s + d.nx * off, d.y1 + d.uy * s + d.ny * off);
         }
-        case BarLoadKind::Point:
-          barLoads += "<g class=\"load\">" + ForceSymbol(px, py, barSymbol, v1 > 0) + "<title>Bar " + std::to_string(b) +
-                      ": force " + Short(v1) + " at " + Short(load->From) + "</title></g>\n";
-          barLabels.push_back({px - d.nx * (barSymbol + 0.9 * font), py - d.ny * (barSymbol + 0.9 * font), Short(v1), font});
-          break;
-        case BarLoadKind::Moment:
-        case BarLoadKind::Torque: {
+        barLabels.push_back(label);
+      }
+      if (!sums[2].loads.empty()) {
+        std::string text(TemperatureLabel);
+        for (std::size_t k = 0; k < sums[2].loads.size(); ++k) {
+          if (k > 0) text += ", ";
+          text += Short(sums[2].loads[k].first->Value1 * sums[2].loads[k].second);
+        }
+        const double mx = (d.x1 + d.x2) / 2, my = (d.y1 + d.y2) / 2;
+        barLabels.push_back({{{mx - d.nx * 1.6 * font, my - d.ny * 1.6 * font}, {mx + d.nx * 1.6 * font, my + d.ny * 1.6 * font}},
+                             text, font * 0.9});
+      }
+      for (const LoadsAt& group : concentrated) {
+        const double s = along(group.at);
+        const double px = d.x1 + d.ux * s, py = d.y1 + d.uy * s;
+        const std::string count = group.loads.size() > 1 ? LoadCount(group.loads.size()) : "";
+        const std::string tip = "<title>" + XmlText(LoadsTip(store, b, group.loads)) + "</title>";
+        if (group.kind == BarLoadKind::Point) {
+          barLoads += "<g class=\"load\">" + ForceSymbol(px, py, barSymbol, group.sum > 0) + tip + "</g>\n";
+          bounds.Add(px - barSymbol, py - barSymbol, px + barSymbol, py + barSymbol);
+          const double off = barSymbol + 0.9 * font;
+          barLabels.push_back({{{px - d.nx * off, py - d.ny * off}, {px + d.nx * off, py + d.ny * off}},
+                               Short(group.sum) + count, font});
+        } else {
           // A couple about local y = (−sin, cos) in the plan, a torque about
           // local x along the bar; on the screen Y runs down.
-          const bool couple = load->Kind == BarLoadKind::Moment;
+          const bool couple = group.kind == BarLoadKind::Moment;
           const double c = store.BarRecord[b].Cos, sn = store.BarRecord[b].Sin;
           double dx = couple ? -sn : c, dy = couple ? -c : -sn;
-          if (v1 < 0) dx = -dx, dy = -dy;
+          if (group.sum < 0) dx = -dx, dy = -dy;
           const double arrow = std::clamp(plan.bar * 0.3, 10.0, 40.0);
-          barLoads += "<g class=\"load\">" + MomentSymbol(px, py, dx, dy, arrow) + "<title>Bar " + std::to_string(b) +
-                      (couple ? ": couple " : ": torque ") + Short(v1) + " at " + Short(load->From) + "</title></g>\n";
-          barLabels.push_back({px + dx * (arrow + font), py + dy * (arrow + font), (couple ? "M " : "T ") + Short(v1), font});
-          break;
-        }
-        case BarLoadKind::Temperature: {
-          const double mx = (d.x1 + d.x2) / 2, my = (d.y1 + d.y2) / 2;
-          barLabels.push_back({mx - d.nx * 1.6 * font, my - d.ny * 1.6 * font, std::string("\xCE\x94T ") + Short(v1), font * 0.9});
-          break;
+          barLoads += "<g class=\"load\">" + MomentSymbol(px, py, dx, dy, arrow) + tip + "</g>\n";
+          bounds.Add(px, py, px + dx * arrow, py + dy * arrow);
+          barLabels.push_back({{{px + dx * (arrow + font), py + dy * (arrow + font)},
+                                {px + dx * (arrow + 2.5 * font), py + dy * (arrow + 2.5 * font)}},
+                               std::string(couple ? CoupleLabel : TorqueLabel) + Short(group.sum) + count, font});
         }
       }
-    }
+    });
   }
 
   // Nodes and supports; the place of a force symbol, up and left of its node.
@@ -361,20 +483,25 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
   const double symbolOffset = radius + 1.6 * symbol;
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
     const double x = plan.X(store.NodeX[n]), y = plan.Y(store.NodeY[n]);
+    bounds.Add(x - radius * 2.2, y - radius * 2.2, x + radius * 2.2, y + radius * 2.2);
     nodes += "<circle class=\"node\" cx=\"" + Pixels(x) + "\" cy=\"" + Pixels(y) + "\" r=\"" + Pixels(radius) + "\" fill=\"" +
-             colourOf(n) + "\" stroke=\"#000\" stroke-width=\"" + Pixels(radius / 4) + "\"><title>Node " +
-             std::to_string(n) + " (" + Short(store.NodeX[n]) + ", " + Short(store.NodeY[n]) + "): displacement Z " +
-             Short(r.Displacement(n, 3)) + ", rotations " + Short(r.Displacement(n, 1)) + ", " +
-             Short(r.Displacement(n, 2)) + "</title></circle>\n";
+             colourOf(n) + "\" stroke=\"#000\" stroke-width=\"" + Pixels(radius / 4) + "\"><title>" +
+             XmlText(std::string(NodeTip) + std::to_string(n) + " (" + Short(store.NodeX[n]) + ", " +
+                     Short(store.NodeY[n]) + ")" + std::string(DisplacementTip) +
+                     WithUnit(Short(r.Displacement(n, 3)), units.length, units) + std::string(RotationsTip) +
+                     Short(r.Displacement(n, 1)) + ", " + WithUnit(Short(r.Displacement(n, 2)), units.rotation, units)) +
+             "</title></circle>\n";
     if (IsSupported(store, n)) {
       bool fixed[4] = {};
       for (int k = 1; k <= 3; ++k) fixed[k] = IsFixed(store.NodalRestraints(n, k));
       supports += "<g class=\"support\">" + SupportCells(x, y + radius + cell, cell, fixed) + "</g>\n";
       labels.Reserve(x - 1.5 * cell, y + radius + cell / 2, x + 1.5 * cell, y + radius + 1.5 * cell);
+      bounds.Add(x - 1.5 * cell, y + radius + 1.5 * cell);
     }
     if ((*r.AppliedLoads)(n, 3) != 0) {
       labels.Reserve(x - symbolOffset - symbol, y - symbolOffset - symbol, x - symbolOffset + symbol,
                      y - symbolOffset + symbol);
+      bounds.Add(x - symbolOffset - symbol, y - symbolOffset - symbol);
     }
   }
 
@@ -388,12 +515,13 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
     const double depth = m * momentScale + (m > 0 ? 1 : -1) * 0.8 * font;
     labels.Place(x1 + ux * along + nx * depth, y1 + uy * along + ny * depth, Short(m), font * 0.9, "moment-value");
   };
-  // The largest moment inside a loaded bar, away from its ends.
+  // The largest moment inside a loaded bar, away from its ends: at every
+  // station but the first and the last, as FindExtremes takes it.
   auto placeInside = [&](int32_t b) {
     const auto& curve = curves[static_cast<std::size_t>(b)];
     double best = 0, at = 0;
-    for (const auto& [x, m] : curve) {
-      if (x > 0 && x < store.BarRecord[b].Length && std::fabs(m) > std::fabs(best)) best = m, at = x;
+    for (std::size_t i = 1; i + 1 < curve.size(); ++i) {
+      if (std::fabs(curve[i].second) > std::fabs(best)) best = curve[i].second, at = curve[i].first;
     }
     // Where it is no larger than at an end, the end's label says it.
     const double ends = std::max(std::fabs(MomentAtStart(r, b)), std::fabs(MomentAtEnd(r, b)));
@@ -438,13 +566,18 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
       if (m == 0) continue;
       const double dx = k == 1 ? (m > 0 ? 1 : -1) : 0, dy = k == 2 ? (m > 0 ? -1 : 1) : 0;
       g += MomentSymbol(x, y, dx, dy, arrow);
-      const std::string text = std::string(k == 1 ? "Mx " : "My ") + Short(m);
-      labels.Place(x + dx * (arrow + 0.31 * font * static_cast<double>(text.size()) + 3), y + dy * (arrow + font),
+      bounds.Add(x + dx * arrow, y + dy * arrow);
+      const std::string text = std::string(k == 1 ? NodeMomentXLabel : NodeMomentYLabel) + Short(m);
+      labels.Place(x + dx * (arrow + 0.31 * font * static_cast<double>(Characters(text)) + 3), y + dy * (arrow + font),
                    text, font, "load");
     }
     if (!g.empty()) loads += "<g class=\"load\">" + g + "</g>\n";
   }
-  for (const PendingLabel& label : barLabels) labels.Place(label.x, label.y, label.text, label.size, "load");
+  for (const PendingLabel& label : barLabels) {
+    for (const auto& [x, y] : label.places) {
+      if (labels.Place(x, y, label.text, label.size, "load")) break;
+    }
+  }
   if (plan.bar >= 25) {
     for (int32_t b = 1; b <= store.BarCount; ++b) {
       // On the side away from the sagging moments.
@@ -461,135 +594,121 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
       placeInside(b);
     }
   }
+  if (!labels.placed.empty) bounds.Add(labels.placed.x0, labels.placed.y0, labels.placed.x1, labels.placed.y1);
 
-  // The panel: title block and legends.
-  const double planHeight = plan.Height();
-  double height = std::max(planHeight, PanelHeight);
-  std::string panel;
-  double row = 40;
-  auto say = [&](const std::string& text, double size = PanelFont, const char* weight = "normal") {
-    panel += "<text x=\"" + Pixels(PanelX) + "\" y=\"" + Pixels(row) + "\" font-size=\"" + Pixels(size) + "\" font-weight=\"" +
-             weight + "\">" + XmlText(text) + "</text>\n";
-    row += size * 1.45;
-  };
+  // Scale bar and axes under the plan.
+  const double length = RoundLength(120 / plan.scale);
+  // Low enough for the axes not to reach what is drawn.
+  const double sx = bounds.empty ? 0 : bounds.x0, sy = (bounds.empty ? 0 : bounds.y1) + 50;
+  std::string scale = Line(sx, sy, sx + length * plan.scale, sy, "stroke=\"#000\" stroke-width=\"2\"") +
+                      Line(sx, sy - 4, sx, sy + 4, "stroke=\"#000\"") +
+                      Line(sx + length * plan.scale, sy - 4, sx + length * plan.scale, sy + 4, "stroke=\"#000\"") +
+                      SvgPanel::Text(sx + length * plan.scale + 6, sy, WithUnit(Short(length), units.length, units));
+  const double ax = std::max(sx + length * plan.scale + 90, bounds.empty ? 0 : bounds.x1 - 40), ay = sy;
+  scale += Line(ax, ay, ax + 30, ay, "stroke=\"#000\"") + Line(ax, ay, ax, ay - 30, "stroke=\"#000\"") +
+           SvgPanel::Text(ax + 34, ay, "X") + "<text x=\"" + Pixels(ax) + "\" y=\"" + Pixels(ay - 38) +
+           "\" text-anchor=\"middle\" font-size=\"12\">Y</text>\n";
+  bounds.Add(sx, sy + 8, ax + 44, ay - 48);
+
+  // The text: the title block, the colour scale and the legend of symbols.
   int32_t supported = 0;
   for (int32_t n = 1; n <= store.NodeCount; ++n) supported += IsSupported(store, n) ? 1 : 0;
-  auto at = [](int32_t node) { return node > 0 ? " at node " + std::to_string(node) : std::string(); };
-  auto in = [](int32_t bar) { return bar > 0 ? " in bar " + std::to_string(bar) : std::string(); };
-  say("Lorvana grillage", 18, "bold");
-  say(ShownName(modelName), PanelFont, "bold");
-  if (!r.Title.empty()) say(ShownStart(r.Title), PanelFont, "bold");
-  say(Counted(store.NodeCount, "node", "nodes") + ", " + Counted(store.BarCount, "bar", "bars") + ", " +
-      std::to_string(supported) + " supported");
-  row += 6;
-  say("Largest displacement along Z:", PanelFont, "bold");
-  say("  " + Short(extremes.displacementZ) + at(extremes.displacementNode));
-  say("Largest bending moment (sagging +):", PanelFont, "bold");
-  say("  " + Short(extremes.moment) + in(extremes.momentBar) + MomentPlace(store, extremes));
-  say("Largest torsional moment:", PanelFont, "bold");
-  say("  " + Short(extremes.torsion) + in(extremes.torsionBar));
-  say("Largest reaction along Z:", PanelFont, "bold");
-  say("  " + Short(extremes.reactionZ) + at(extremes.reactionNode));
-  say("Equilibrium residual (Mx, My, Fz):", PanelFont, "bold");
-  say("  " + Short(r.Equilibrium->Residual[1]) + ", " + Short(r.Equilibrium->Residual[2]) + ", " +
-      Short(r.Equilibrium->Residual[3]));
+  auto at = [](int32_t node) { return node > 0 ? std::string(AtNode) + std::to_string(node) : std::string(); };
+  auto in = [](int32_t bar) { return bar > 0 ? std::string(InBar) + std::to_string(bar) : std::string(); };
+  auto counted = [](int32_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+  };
+  SvgPanel title;
+  title.Say(std::string(DrawingTitle), 18, true);
+  title.Say(ShownName(modelName), PanelFont, true);
+  const std::string resultsName =
+      ResultsName(store, r.Choice.kind == ResultChoice::Kind::Case, r.Choice.number);
+  if (!resultsName.empty()) title.Say(ShownStart(resultsName), PanelFont, true);
+  title.Say(counted(store.NodeCount, NodeWord, NodesWord) + ", " + counted(store.BarCount, BarWord, BarsWord) + ", " +
+            std::to_string(supported) + " " + std::string(SupportedWord));
+  title.Say(UnitsLine(store), 12);
+  title.Skip(6);
+  title.Say(std::string(LargestDisplacement) + InParentheses(units.length) + std::string(Colon), PanelFont, true);
+  title.Say("  " + Short(extremes.displacementZ) + at(extremes.displacementNode));
+  title.Say(std::string(LargestMoment) + InParentheses(units.moment) + std::string(SaggingPositive), PanelFont, true);
+  title.Say("  " + Short(extremes.moment) + in(extremes.momentBar) + svg_text::MomentPlace(store, extremes));
+  title.Say(std::string(LargestTorsion) + InParentheses(units.moment) + std::string(Colon), PanelFont, true);
+  title.Say("  " + Short(extremes.torsion) + in(extremes.torsionBar));
+  title.Say(std::string(LargestReaction) + InParentheses(units.force) + std::string(Colon), PanelFont, true);
+  title.Say("  " + Short(extremes.reactionZ) + at(extremes.reactionNode));
+  title.Say(std::string(EquilibriumResidual) + InParentheses(units.moment) + std::string(ResidualForce) +
+                InParentheses(units.force) + std::string(Colon),
+            PanelFont, true);
+  title.Say("  " + Short(r.Equilibrium->Residual[1]) + ", " + Short(r.Equilibrium->Residual[2]) + ", " +
+            Short(r.Equilibrium->Residual[3]));
 
   // Colour scale, the lowest value at the bottom.
-  row += 10;
-  say("Displacement along Z", PanelFont, "bold");
-  const double barTop = row - 4, barHeight = 160;
+  SvgPanel colours(220);
+  colours.Say(std::string(DisplacementScale) + InParentheses(units.length), PanelFont, true);
+  const double barTop = 4, barHeight = 160;
   defs += "<linearGradient id=\"colour-scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">";
   for (int i = 0; i < 5; ++i) defs += "<stop offset=\"" + Pixels(i / 4.0) + "\" stop-color=\"" + Colour(i / 4.0) + "\"/>";
   defs += "</linearGradient>\n";
-  panel += Rect(PanelX, barTop, 22, barHeight, "fill=\"url(#colour-scale)\" stroke=\"#000\" stroke-width=\"0.5\"") + "\n";
+  std::string scaleBar = Rect(0, barTop, 22, barHeight, "fill=\"url(#colour-scale)\" stroke=\"#000\" stroke-width=\"0.5\"") + "\n";
   const int ticks = wMax > wMin ? 5 : 1;
   for (int t = 0; t < ticks; ++t) {
     const double f = ticks > 1 ? t / 4.0 : 0.5;
     const double y = barTop + barHeight * (1 - f);
-    panel += Line(PanelX + 22, y, PanelX + 28, y, "stroke=\"#000\"") + "<text x=\"" + Pixels(PanelX + 32) + "\" y=\"" +
-             Pixels(y) + "\" dy=\"0.35em\" font-size=\"12\">" + Short(wMin + f * (wMax - wMin)) + "</text>\n";
+    scaleBar += Line(22, y, 28, y, "stroke=\"#000\"") + SvgPanel::Text(32, y, Short(wMin + f * (wMax - wMin)));
   }
-  row = barTop + barHeight + 28;
+  colours.Draw(scaleBar, barTop + barHeight + 16);
 
   // Symbols.
-  say("Supports: cells for rotation about X,", PanelFont, "bold");
-  say("rotation about Y, translation along Z;", PanelFont, "bold");
-  say("filled where fixed", PanelFont, "bold");
+  SvgPanel legend;
+  legend.Say(std::string(SupportsLegend), 12);
   const bool allFixed[4] = {false, true, true, true}, onlyZ[4] = {false, false, false, true};
-  panel += SupportCells(PanelX + 20, row, 8, allFixed) + "<text x=\"" + Pixels(PanelX + 40) + "\" y=\"" + Pixels(row) +
-           "\" dy=\"0.35em\" font-size=\"12\">fully fixed</text>";
-  panel += SupportCells(PanelX + 150, row, 8, onlyZ) + "<text x=\"" + Pixels(PanelX + 170) + "\" y=\"" + Pixels(row) +
-           "\" dy=\"0.35em\" font-size=\"12\">held along Z</text>\n";
-  row += 28;
-  panel += ForceSymbol(PanelX + 10, row, 7, true) + "<text x=\"" + Pixels(PanelX + 24) + "\" y=\"" + Pixels(row) +
-           "\" dy=\"0.35em\" font-size=\"12\">force +Z</text>";
-  panel += ForceSymbol(PanelX + 100, row, 7, false) + "<text x=\"" + Pixels(PanelX + 114) + "\" y=\"" + Pixels(row) +
-           "\" dy=\"0.35em\" font-size=\"12\">force \xE2\x88\x92Z</text>";
-  panel += MomentSymbol(PanelX + 186, row, 1, 0, 22) + "<text x=\"" + Pixels(PanelX + 214) + "\" y=\"" + Pixels(row) +
-           "\" dy=\"0.35em\" font-size=\"12\">moment</text>\n";
-  row += 30;
-  panel += "<polygon class=\"moment\" points=\"" + Pixels(PanelX) + "," + Pixels(row - 6) + " " + Pixels(PanelX) + "," + Pixels(row + 8) +
-           " " + Pixels(PanelX + 40) + "," + Pixels(row - 2) + " " + Pixels(PanelX + 40) + "," + Pixels(row - 6) + "\"/>" +
-           Line(PanelX, row - 6, PanelX + 40, row - 6, "stroke=\"#555\" stroke-width=\"2\"") + "<text x=\"" +
-           Pixels(PanelX + 48) + "\" y=\"" + Pixels(row) + "\" dy=\"0.35em\" font-size=\"12\">bending moment: sagging is</text>\n";
-  row += 24;
-  say("drawn below bars along X, right of bars along Y;", 12);
-  say("[n] bar numbers, n node numbers;", 12);
-  say("red ring: largest displacement along Z", 12);
+  legend.Draw(SupportCells(20, 10, 8, allFixed) + SvgPanel::Text(40, 10, std::string(FullyFixed)) +
+                  SupportCells(150, 10, 8, onlyZ) + SvgPanel::Text(170, 10, std::string(HeldAlongZ)),
+              26);
+  const double r0 = 10;
+  legend.Draw(ForceSymbol(10, r0, 7, true) + SvgPanel::Text(24, r0, std::string(ForceUp)) + ForceSymbol(100, r0, 7, false) +
+                  SvgPanel::Text(114, r0, std::string(ForceDown)) + MomentSymbol(186, r0, 1, 0, 22) +
+                  SvgPanel::Text(214, r0, std::string(MomentSymbolLegend)),
+              28);
+  const double r1 = 10;
+  legend.Draw("<polygon class=\"moment\" points=\"0," + Pixels(r1 - 6) + " 0," + Pixels(r1 + 8) + " 40," + Pixels(r1 - 2) +
+                  " 40," + Pixels(r1 - 6) + "\"/>" + Line(0, r1 - 6, 40, r1 - 6, "stroke=\"#555\" stroke-width=\"2\"") +
+                  SvgPanel::Text(48, r1, std::string(MomentDiagramLegend)),
+              26);
+  legend.Say(std::string(SaggingSide), 12);
+  legend.Say(std::string(NumbersLegend), 12);
+  legend.Say(std::string(RingLegend), 12);
+  legend.Say(std::string(LoadsLegend) + InParentheses(units.force) + std::string(MomentsInLegend) +
+                 InParentheses(units.moment) +
+                 (r.BarLoads.empty() ? std::string(LegendEnd)
+                                     : std::string(PerLengthLegend) + InParentheses(units.forcePerLength) +
+                                           std::string(BarLoadsLegend)),
+             12);
+
+  std::string head;
+  head += "<style>\n"
+          ".moment{fill:#e8a33c;fill-opacity:0.45;stroke:#9a6212;stroke-width:0.8}\n"
+          "text{fill:#000}\n"
+          "#labels text{text-anchor:middle;paint-order:stroke;stroke:#fff;stroke-width:2.5px;stroke-linejoin:round}\n"
+          "#labels .load{fill:#b00}\n"
+          "#labels .bar-number{fill:#333}\n"
+          "#labels .moment-value{fill:#7a4a00}\n";
   if (!r.BarLoads.empty()) {
-    say("loads along bars: toward \xE2\x88\x92Z on the side", 12);
-    say("away from the moment diagram", 12);
+    head += ".bar-load{fill:#b00;fill-opacity:0.18;stroke:#b00;stroke-width:0.8}\n"
+            ".torque-load{fill:#60b;fill-opacity:0.15;stroke:#60b;stroke-width:0.8;stroke-dasharray:3 2}\n";
   }
-
-  // Scale bar and axes under the plan.
-  const double length = RoundLength(120 / plan.scale);
-  const double sx = Margin, sy = planHeight - 18;
-  std::string scale = Line(sx, sy, sx + length * plan.scale, sy, "stroke=\"#000\" stroke-width=\"2\"") +
-                      Line(sx, sy - 4, sx, sy + 4, "stroke=\"#000\"") +
-                      Line(sx + length * plan.scale, sy - 4, sx + length * plan.scale, sy + 4, "stroke=\"#000\"") +
-                      "<text x=\"" + Pixels(sx + length * plan.scale + 6) + "\" y=\"" + Pixels(sy) +
-                      "\" dy=\"0.35em\" font-size=\"12\">" + Short(length) + "</text>\n";
-  const double ax = PanelX - 50, ay = planHeight - 18;
-  scale += Line(ax, ay, ax + 30, ay, "stroke=\"#000\"") +
-           Line(ax, ay, ax, ay - 30, "stroke=\"#000\"") + "<text x=\"" + Pixels(ax + 34) + "\" y=\"" + Pixels(ay) +
-           "\" dy=\"0.35em\" font-size=\"12\">X</text><text x=\"" + Pixels(ax) + "\" y=\"" + Pixels(ay - 38) +
-           "\" text-anchor=\"middle\" font-size=\"12\">Y</text>\n";
-
-  // The lines of a load case or combination may take the panel past the
-  // usual height.
-  if (!r.Title.empty()) height = std::max(height, row + 10);
-
-  std::string svg;
-  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Pixels(CanvasWidth) + "\" height=\"" + Pixels(height) +
-         "\" viewBox=\"0 0 " + Pixels(CanvasWidth) + " " + Pixels(height) + "\" font-family=\"" + FontFamily + "\">\n";
-  svg += "<title>Lorvana: " + XmlText(modelName) + "</title>\n";
-  svg += "<style>\n"
-         ".moment{fill:#e8a33c;fill-opacity:0.45;stroke:#9a6212;stroke-width:0.8}\n"
-         "text{fill:#000}\n"
-         "#labels text{text-anchor:middle;paint-order:stroke;stroke:#fff;stroke-width:2.5px;stroke-linejoin:round}\n"
-         "#labels .load{fill:#b00}\n"
-         "#labels .bar-number{fill:#333}\n"
-         "#labels .moment-value{fill:#7a4a00}\n";
-  if (!r.BarLoads.empty()) {
-    svg += ".bar-load{fill:#b00;fill-opacity:0.18;stroke:#b00;stroke-width:0.8}\n"
-           ".torque-load{fill:#60b;fill-opacity:0.15;stroke:#60b;stroke-width:0.8;stroke-dasharray:3 2}\n";
-  }
-  svg += "</style>\n";
-  svg += "<defs>\n" + defs + "</defs>\n";
-  svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-  svg += "<g id=\"diagrams\">\n" + diagrams + "</g>\n";
-  svg += "<g id=\"bars\" stroke-linecap=\"round\">\n" + bars + "</g>\n";
-  svg += "<g id=\"supports\">\n" + supports + "</g>\n";
-  if (!r.BarLoads.empty()) svg += "<g id=\"bar-loads\">\n" + barLoads + "</g>\n";
-  svg += "<g id=\"loads\">\n" + loads + "</g>\n";
-  svg += "<g id=\"nodes\">\n" + nodes + "</g>\n";
-  svg += "<g id=\"labels\">\n" + labels.svg + "</g>\n";
-  svg += "<g id=\"scale\">\n" + scale + "</g>\n";
-  svg += Line(PanelX - 12, 10, PanelX - 12, height - 10, "stroke=\"#ccc\"") + "\n";
-  svg += "<g id=\"panel\">\n" + panel + "</g>\n";
-  svg += "</svg>\n";
-  return svg;
+  head += "</style>\n";
+  head += "<defs>\n" + defs + "</defs>\n";
+  std::string drawing;
+  drawing += "<g id=\"diagrams\">\n" + diagrams + "</g>\n";
+  drawing += "<g id=\"bars\" stroke-linecap=\"round\">\n" + bars + "</g>\n";
+  drawing += "<g id=\"supports\">\n" + supports + "</g>\n";
+  if (!r.BarLoads.empty()) drawing += "<g id=\"bar-loads\">\n" + barLoads + "</g>\n";
+  drawing += "<g id=\"loads\">\n" + loads + "</g>\n";
+  drawing += "<g id=\"nodes\">\n" + nodes + "</g>\n";
+  drawing += "<g id=\"labels\">\n" + labels.svg + "</g>\n";
+  drawing += "<g id=\"scale\">\n" + scale + "</g>\n";
+  return SvgPage("Lorvana: " + modelName, head, drawing, bounds, {title, colours, legend});
 }
 
 }  // namespace lorvana

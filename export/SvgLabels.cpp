@@ -13,7 +13,7 @@ std::size_t Characters(const std::string& text) {
 }
 
 bool SvgLabels::Fits(double x, double y, const std::string& text, double size) {
-  const double halfWidth = 0.31 * size * static_cast<double>(Characters(text)) + 1;
+  const double halfWidth = TextWidth(text, size) / 2 + 0.02 * size * static_cast<double>(Characters(text)) + 1;
   // Each box keeps a little free space around it, so labels never touch.
   const Box box{x - halfWidth - 0.3 * size, y - 0.75 * size, x + halfWidth + 0.3 * size, y + 0.75 * size};
   for (int64_t i = Cell(box.x0); i <= Cell(box.x1); ++i) {
@@ -26,6 +26,7 @@ bool SvgLabels::Fits(double x, double y, const std::string& text, double size) {
     }
   }
   File(box);
+  placed.Add(x - halfWidth, y - 0.75 * size, x + halfWidth, y + 0.75 * size);
   return true;
 }
 

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "export/SvgPanel.h"
+
 namespace lorvana {
 
 class SvgLabels {
@@ -23,6 +25,7 @@ class SvgLabels {
   void Reserve(double x0, double y0, double x1, double y1) { File(Box{x0, y0, x1, y1}); }
 
   std::string svg;  // the <text> elements placed, in order
+  Bounds placed;    // the box that holds them
 
  private:
   struct Box {

@@ -33,6 +33,13 @@ enum class StationKind : int8_t {
   OtherPeak,   // where that of another case or combination has one
 };
 
+// Stations closer than this are one station: the report gives positions
+// to four decimals, and closer ones could print as the same x. The two
+// sides of a concentrated load stay two stations; loads closer than this
+// make one jump, seen before the first and after the last, and a jump this
+// close to an end of the bar takes the end for its side there.
+constexpr double StationResolution = 1e-4;
+
 struct BarStation {
   double X = 0;
   StationKind Kind = StationKind::Division;

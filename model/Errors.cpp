@@ -35,6 +35,9 @@ EOutOfMemory::EOutOfMemory(std::string detail) : Exception("Out of memory", std:
 
 EInternalError::EInternalError(std::string detail) : Exception("Unexpected internal error", std::move(detail)) {}
 
+ELibraryError::ELibraryError(std::string detail)
+    : Exception("A library the program needs is missing or broken", std::move(detail)) {}
+
 ECancelled::ECancelled() : Exception("Analysis cancelled") {}
 
 void RethrowAsProgramFailure() {

@@ -77,6 +77,14 @@ class EInternalError : public Exception {
   explicit EInternalError(std::string detail = "");
 };
 
+// A library the program loads while it runs (the sparse solver's) is
+// missing, broken, or not the one the program was built for: the
+// installation is at fault, not the model.
+class ELibraryError : public Exception {
+ public:
+  explicit ELibraryError(std::string detail = "");
+};
+
 // The user stopped the run (the window's "Cancelar"); nothing was written.
 class ECancelled : public Exception {
  public:

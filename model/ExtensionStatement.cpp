@@ -1,5 +1,6 @@
 #include "model/ExtensionStatement.h"
 
+#include "model/CodePage.h"
 #include "model/Errors.h"
 #include "model/Numbers.h"
 
@@ -29,26 +30,31 @@ std::string Unquoted(const std::string& token) {
 StatementLine Tokenize(int64_t number, std::string_view text) {
   // The line end, CR LF or LF, is not part of the line.
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-  StatementLine line{number, std::string(text), {}};
+  StatementLine line{number, std::string(text), {}, {}};
   std::size_t i = 0;
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c <= 32) {
       ++i;
-    } else if (c == '#') {
-      break;
-    } else if (c == '"') {
-      std::size_t close = text.find('"', i + 1);
-      std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
-      line.tokens.emplace_back(text.substr(i, end - i));
-      i = end;
-    } else {
-      std::size_t start = i;
-      while (i < text.size() && static_cast<unsigned char>(text[i]) > 32 && text[i] != '#' && text[i] != '"') ++i;
-      line.tokens.emplace_back(text.substr(start, i - start));
+      continue;
     }
+    if (c == '#') break;
+    const std::size_t start = i;
+    if (c == '"') {
+      const std::size_t close = text.find('"', i + 1);
+      i = close == std::string_view::npos ? text.size() : close + 1;
+    } else {
+      while (i < text.size() && static_cast<unsigned char>(text[i]) > 32 && text[i] != '#' && text[i] != '"') ++i;
+    }
+    line.tokens.emplace_back(text.substr(start, i - start));
+    line.starts.push_back(start);
   }
   return line;
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
+  return text;
 }
 
 const std::string& Statement::Take(const std::string& expected) {
@@ -98,7 +104,16 @@ std::string Statement::Name() {
   if (AtEnd() || Peek().front() != '"') return "";
   const std::string& token = line_.tokens[next_++];
   if (token.size() < 2 || token.back() != '"') Fail(token, "has no closing quote", "a name between quotes");
-  return token.substr(1, token.size() - 2);
+  return Printable(token.substr(1, token.size() - 2), "a name without control characters");
+}
+
+std::string Statement::Text(const std::string& expected) { return Printable(Unquoted(Take(expected)), expected); }
+
+// A name goes into the report's lines and the drawings' labels, where a tab
+// or an escape would break the layout or act on the terminal.
+std::string Statement::Printable(std::string name, const std::string& expected) const {
+  if (HasControlCharacter(name)) Fail(name, "has a control character", expected);
+  return name;
 }
 
 std::vector<int32_t> Statement::List(const char* noun, const char* nouns, int32_t count) {
@@ -171,15 +186,28 @@ int32_t Statement::CombinationNumber(int32_t count) {
 }
 
 std::vector<CombinationTerm> Statement::CombinationTerms() {
+  // The terms are read from the tokens run together, so that blanks around
+  // "*" and "+" do not matter; a message quotes the text as written, blanks
+  // included, from where each character stands in the line.
   std::string terms;
+  std::vector<std::size_t> at;
   const std::string termsExpected = "terms factor*case joined by + (such as 1.4*1 + 1.5*2)";
-  while (!AtEnd()) terms += Take(termsExpected);
+  while (!AtEnd()) {
+    const std::size_t start = line_.starts[next_];
+    const std::string& token = Take(termsExpected);
+    for (std::size_t k = 0; k < token.size(); ++k) at.push_back(start + k);
+    terms += token;
+  }
   if (terms.empty()) Missing(termsExpected);
+  auto written = [&](std::size_t from, std::size_t to) {
+    return from >= to ? std::string() : line_.text.substr(at[from], at[to - 1] + 1 - at[from]);
+  };
   std::vector<CombinationTerm> result;
   std::size_t start = 0;
   while (start <= terms.size()) {
+    if (start == terms.size()) Missing("a term factor*case after \"+\"");
     const std::size_t star = terms.find('*', start);
-    if (star == std::string::npos) Fail(terms.substr(start), "has no \"*\"", termsExpected);
+    if (star == std::string::npos) Fail(written(start, terms.size()), "has no \"*\"", termsExpected);
     std::size_t plus = terms.find('+', star + 1);
     // A sign right after "*" belongs to the case number.
     if (plus == star + 1) plus = terms.find('+', star + 2);
@@ -187,10 +215,12 @@ std::vector<CombinationTerm> Statement::CombinationTerms() {
     const std::string factorText = terms.substr(start, star - start);
     const std::string caseText = terms.substr(star + 1, plus - star - 1);
     CombinationTerm term;
+    if (factorText.empty()) Fail(written(start, plus), "has no factor before \"*\"", termsExpected);
+    if (caseText.empty()) Fail(written(start, plus), "has no case number after \"*\"", termsExpected);
     RealStatus status = factorText.size() > MaxRealToken ? RealStatus::Malformed : ParseReal(factorText, term.Factor);
-    if (factorText.empty() || status != RealStatus::Ok) Fail(factorText, "is not a factor", termsExpected);
+    if (status != RealStatus::Ok) Fail(written(start, star), "is not a factor", termsExpected);
     if (caseText.size() > MaxIntegerToken || !ParseInteger(caseText, term.Case)) {
-      Fail(caseText, "is not a case number", termsExpected);
+      Fail(written(star + 1, plus), "is not a case number", termsExpected);
     }
     result.push_back(term);
     start = plus + 1;
@@ -203,16 +233,18 @@ void Statement::End() {
 }
 
 void Statement::Fail(const std::string& token, const std::string& problem, const std::string& expected) const {
-  throw EModelError(Where() + "\"" + token + "\" " + problem + "; expected " + expected, "the line reads: " + line_.text);
+  throw EModelError(Where() + "\"" + Visible(token) + "\" " + problem + "; expected " + expected, Quoted());
 }
 
 void Statement::Missing(const std::string& expected) const {
-  throw EModelError(Where() + "the line ends where " + expected + " was expected", "the line reads: " + line_.text);
+  throw EModelError(Where() + "the line ends where " + expected + " was expected", Quoted());
 }
 
 void Statement::Refuse(const std::string& token, const std::string& why) const {
-  throw EModelError(Where() + "\"" + token + "\": " + why, "the line reads: " + line_.text);
+  throw EModelError(Where() + "\"" + Visible(token) + "\": " + why, Quoted());
 }
+
+std::string Statement::Quoted() const { return "the line reads: " + Visible(line_.text, true); }
 
 std::string Statement::Where() const { return fileName_ + ", line " + std::to_string(line_.number) + ": "; }
 

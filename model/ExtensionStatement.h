@@ -19,9 +19,16 @@ struct StatementLine {
   int64_t number = 0;
   std::string text;  // as written, without the line end
   std::vector<std::string> tokens;
+  std::vector<std::size_t> starts;  // where each token starts in text
 };
 
 StatementLine Tokenize(int64_t number, std::string_view text);
+
+// A UTF-8 byte-order mark: some editors start every file they save as
+// UTF-8 with it. Its bytes are above code 32, so left in place they would
+// stick to the first token.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+std::string_view WithoutByteOrderMark(std::string_view text);
 
 // `token` in capitals, for keywords in any case.
 std::string Upper(std::string_view token);
@@ -55,8 +62,11 @@ class Statement {
   // Numbers with the grammar of the positional blocks.
   double Real(const std::string& expected);
   int32_t Integer(const std::string& expected);
-  // A quoted name, or the empty name when the line has none here.
+  // A quoted name, or the empty name when the line has none here. A name
+  // has no control characters.
   std::string Name();
+  // A name that needs no quotes unless it has blanks, such as a unit's.
+  std::string Text(const std::string& expected);
   // A list of nodes or bars 1 … count: a number, numbers and ranges joined
   // by commas ("1-5,9"), or ALL.
   std::vector<int32_t> List(const char* noun, const char* nouns, int32_t count);
@@ -79,6 +89,8 @@ class Statement {
 
  private:
   std::string Where() const;
+  std::string Quoted() const;
+  std::string Printable(std::string name, const std::string& expected) const;
 
   const std::string& fileName_;
   const StatementLine& line_;

@@ -91,8 +91,8 @@ class ExtensionReader {
 
   void Units(Statement& s) {
     s.Skip();
-    x_.ForceUnit = Unquoted(s.Take("the name of the force unit"));
-    x_.LengthUnit = Unquoted(s.Take("the name of the length unit"));
+    x_.ForceUnit = s.Text("the name of the force unit");
+    x_.LengthUnit = s.Text("the name of the length unit");
     s.End();
   }
 
@@ -374,7 +374,10 @@ void ReadExtension(ModelStore& store, const std::string& fileName, int64_t first
   for (int64_t number = firstLine; start < text.size(); ++number) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    StatementLine line = Tokenize(number, text.substr(start, end - start));
+    // A file of statements saved as UTF-8 and put after block 7 brings its
+    // byte-order mark along, just before the marker.
+    const std::string_view raw = text.substr(start, end - start);
+    StatementLine line = Tokenize(number, started ? raw : WithoutByteOrderMark(raw));
     start = end + 1;
     if (!started) {
       started = StartsExtension(fileName, line);

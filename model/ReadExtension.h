@@ -1,6 +1,7 @@
 // The extension of the model file: the statements after block 7, from the
 // first line whose first token is *LORVANA followed by 1 (the format's
-// version). Lines before that one are notes.
+// version), a UTF-8 byte-order mark before it skipped. Lines before that
+// one are notes.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/Errors.h"
+#include "model/ExtensionStatement.h"
 #include "model/Files.h"
 #include "model/FloatFaults.h"
 #include "model/Numbers.h"
@@ -73,6 +74,8 @@ class ModelFile {
       token_.push_back(static_cast<char>(c));
       Advance();
     }
+    if (!tokenSeen_ && startsWithMark_) StartsWithByteOrderMark(field);
+    tokenSeen_ = true;
     if (token_.size() > kind.maxLength) TooLong(kind, field);
     if (token_.empty()) {
       Missing(field);
@@ -146,9 +149,20 @@ class ModelFile {
       }
     }
     if (end_ == 0) ended_ = true;
+    if (!filled_) startsWithMark_ = std::string_view(buffer_, end_).substr(0, ByteOrderMark.size()) == ByteOrderMark;
+    filled_ = true;
     if (!lineFeedSeen_) lineFeedSeen_ = std::memchr(buffer_, '\n', end_) != nullptr;
     if (!carriageReturnSeen_) carriageReturnSeen_ = std::memchr(buffer_, '\r', end_) != nullptr;
     return end_ > 0;
+  }
+
+  // The positional blocks are 8-bit text, so the mark is not skipped: it
+  // makes the first number malformed, and the message says why, since a
+  // terminal or the window shows the mark as nothing at all.
+  [[noreturn]] void StartsWithByteOrderMark(const Field& field) const {
+    throw EInOutError(InvalidNumericInput, Where() + "the file starts with a UTF-8 byte-order mark (bytes EF BB BF), "
+                                                     "which is not part of a number (" + field.Describe() +
+                                                     "); save the file without it");
   }
 
   [[noreturn]] void Malformed(std::string_view token, const NumberKind& kind, const Field& field) const {
@@ -199,6 +213,9 @@ class ModelFile {
   bool lineFeedSeen_ = false;
   bool carriageReturnSeen_ = false;
   bool noteAnEnd_ = true;
+  bool filled_ = false;
+  bool startsWithMark_ = false;
+  bool tokenSeen_ = false;
   std::vector<std::string>& notes_;
   std::string token_;
 };

@@ -9,6 +9,7 @@
 #include <pybind11/stl.h>
 
 #include <functional>
+#include <optional>
 
 #include "app/RunAnalysis.h"
 #include "export/Export.h"
@@ -64,16 +65,19 @@ void RequireBar(const ModelStore& store, int32_t b) {
 
 // A bar, a list of bars or "all", as the extension's lists are.
 std::vector<int32_t> BarList(const ModelStore& store, const py::object& bars) {
+  const std::string expected = "bars must be a bar number, a list of them or \"all\", not ";
   std::vector<int32_t> list;
   if (py::isinstance<py::str>(bars)) {
-    if (Upper(bars.cast<std::string>()) != "ALL") throw py::value_error("bars: a bar number, a list of them or \"all\"");
+    if (Upper(bars.cast<std::string>()) != "ALL") throw py::type_error(expected + std::string(py::repr(bars)));
     for (int32_t b = 1; b <= store.BarCount; ++b) list.push_back(b);
     return list;
   }
-  if (py::isinstance<py::int_>(bars)) {
-    list.push_back(bars.cast<int32_t>());
+  if (py::isinstance<py::iterable>(bars)) {
+    for (py::handle b : bars) list.push_back(Whole("bars", b));
+  } else if (PyIndex_Check(bars.ptr())) {
+    list.push_back(Whole("bars", bars));
   } else {
-    for (py::handle b : bars) list.push_back(b.cast<int32_t>());
+    throw py::type_error(expected + TypeName(bars));
   }
   for (int32_t b : list) RequireBar(store, b);
   return list;
@@ -118,6 +122,7 @@ void AddNodalLoad(Model& model, int32_t c, int32_t n, const double load[4]) {
 // that adding the nodes one by one copies them once, not once a node.
 int32_t AddNode(Model& model, double x, double y) {
   RequireBuildable(model);
+  RequireFinite({{"x", x}, {"y", y}});
   ModelStore& store = *model.store;
   store.NodeX.Append(x);
   store.NodeY.Append(y);
@@ -168,6 +173,7 @@ void Fix(Model& model, int32_t n, bool rx, bool ry, bool w) {
 
 void AddSpring(Model& model, int32_t n, double rx, double ry, double w) {
   RequireBuildable(model);
+  RequireFinite({{"rx", rx}, {"ry", ry}, {"w", w}});
   ModelStore& store = Shaped(model);
   RequireNode(store, n);
   const double stiffness[4] = {0, rx, ry, w};
@@ -209,20 +215,20 @@ void Release(Model& model, const py::object& bars, const std::string& ends, cons
 void Modify(Model& model, const py::object& bars, const py::object& ei, const py::object& gj) {
   RequireBuildable(model);
   const std::vector<int32_t> list = BarList(*model.store, bars);
-  if (ei.is_none() && gj.is_none()) throw py::value_error("give ei, gj or both");
-  for (const py::object* factor : {&ei, &gj}) {
-    if (!factor->is_none() && factor->cast<double>() < 0) Refuse(NegativeFactor);
-  }
+  const std::optional<double> onEI = OptionalReal("ei", ei), onGJ = OptionalReal("gj", gj);
+  if (!onEI && !onGJ) throw py::value_error("give ei, gj or both");
+  if (onEI.value_or(0) < 0 || onGJ.value_or(0) < 0) Refuse(NegativeFactor);
   ModelExtension& x = Extension(model);
   if (!x.HasModifiers()) x.Modifiers.Resize(model.store->BarCount);
   for (int32_t b : list) {
-    if (!ei.is_none()) x.Modifiers[b].EI = ei.cast<double>();
-    if (!gj.is_none()) x.Modifiers[b].GJ = gj.cast<double>();
+    if (onEI) x.Modifiers[b].EI = *onEI;
+    if (onGJ) x.Modifiers[b].GJ = *onGJ;
   }
 }
 
 Case AddCase(const ModelPtr& model, const std::string& name) {
   RequireBuildable(*model);
+  Name("name", name);
   ModelExtension& x = Extension(*model);
   if (!model->caseNamed) {
     model->caseNamed = true;
@@ -250,19 +256,25 @@ Case CaseOf(const ModelPtr& model, int32_t number) {
   return {model, number};
 }
 
-int32_t AddCombination(Model& model, const std::string& name, const py::dict& factors) {
-  RequireBuildable(model);
-  ModelExtension& x = Extension(model);
+int32_t AddCombination(const ModelPtr& model, const std::string& name, const py::dict& factors) {
+  RequireBuildable(*model);
   Combination combination;
-  combination.Number = x.CombinationCount() + 1;
-  combination.Name = name;
+  combination.Name = Name("name", name);
   for (auto [key, factor] : factors) {
-    const int32_t c = py::isinstance<Case>(key) ? key.cast<Case>().number : key.cast<int32_t>();
-    const std::string why = MissingCase(combination.Number, c, x.CaseCount());
-    if (!why.empty()) Refuse(why);
-    combination.Terms.push_back({c, factor.cast<double>()});
+    if (py::isinstance<Case>(key) && key.cast<Case>().model != model) {
+      throw py::value_error("factors: case " + std::to_string(key.cast<Case>().number) + " is a case of another model");
+    }
+    const int32_t c = py::isinstance<Case>(key) ? key.cast<Case>().number : Whole("a case in factors", key);
+    combination.Terms.push_back({c, Real(("the factor of case " + std::to_string(c)).c_str(), factor)});
   }
   if (combination.Terms.empty()) throw py::value_error("a combination needs at least one case and its factor");
+  const ModelExtension& now = model->store->Extension;
+  combination.Number = now.CombinationCount() + 1;
+  for (const CombinationTerm& term : combination.Terms) {
+    const std::string why = MissingCase(combination.Number, term.Case, now.Present ? now.CaseCount() : 1);
+    if (!why.empty()) Refuse(why);
+  }
+  ModelExtension& x = Extension(*model);
   x.Combinations.Append(std::move(combination));
   return x.CombinationCount();
 }
@@ -271,15 +283,16 @@ int32_t AddCombination(Model& model, const std::string& name, const py::dict& fa
 // (the whole bar when neither is given) or, for a concentrated load, at
 // `at`; distances from the bar's start node.
 void AddBarLoad(const Case& c, const py::object& bars, BarLoad load, const py::object& start, const py::object& end,
-                const py::object* at) {
+                std::optional<double> at = std::nullopt) {
   Model& model = *c.model;
   RequireBuildable(model);
   ModelStore& store = *model.store;
   const std::vector<int32_t> list = BarList(store, bars);
-  const bool stretch = !start.is_none() || !end.is_none();
-  if (stretch && (start.is_none() || end.is_none())) throw py::value_error("give both start and end, or neither");
-  const double from = at ? at->cast<double>() : stretch ? start.cast<double>() : 0;
-  const double to = at ? from : stretch ? end.cast<double>() : 0;
+  const std::optional<double> first = OptionalReal("start", start), last = OptionalReal("end", end);
+  const bool stretch = first || last;
+  if (stretch && !(first && last)) throw py::value_error("give both start and end, or neither");
+  const double from = at ? *at : stretch ? *first : 0;
+  const double to = at ? from : stretch ? *last : 0;
   if (stretch) {
     const std::string why = BackwardStretch(from, to);
     if (!why.empty()) Refuse(why);
@@ -300,7 +313,9 @@ void AddBarLoad(const Case& c, const py::object& bars, BarLoad load, const py::o
   }
 }
 
-BarLoad LoadOf(BarLoadKind kind, double value1, double value2) {
+// The values of a load, each named as its argument.
+BarLoad LoadOf(BarLoadKind kind, const char* name1, double value1, const char* name2, double value2) {
+  RequireFinite({{name1, value1}, {name2, value2}});
   BarLoad load;
   load.Kind = kind;
   load.Value1 = value1;
@@ -313,16 +328,17 @@ void Settle(const Case& c, int32_t n, const py::object& rx, const py::object& ry
   RequireBuildable(model);
   ModelStore& store = Shaped(model);
   RequireNode(store, n);
-  const py::object* values[4] = {nullptr, &rx, &ry, &w};
+  const std::optional<double> values[4] = {std::nullopt, OptionalReal("rx", rx), OptionalReal("ry", ry),
+                                           OptionalReal("w", w)};
   for (int k = 1; k <= 3; ++k) {
-    if (values[k]->is_none()) continue;
+    if (!values[k]) continue;
     const std::string why = SettlementOnFree(store, n, k);
     if (!why.empty()) Refuse(why);
   }
   LoadCase& loadCase = Extension(model).Cases[c.number];
   for (int k = 1; k <= 3; ++k) {
-    if (values[k]->is_none()) continue;
-    loadCase.Settlements(n, k) = values[k]->cast<double>();
+    if (!values[k]) continue;
+    loadCase.Settlements(n, k) = *values[k];
     loadCase.HasSettlements = true;
   }
 }
@@ -359,10 +375,7 @@ ModelStore& Shaped(Model& model) {
 Model ReadModelFile(const std::string& path) {
   Model model;
   model.name = path;
-  {
-    py::gil_scoped_release unlocked;
-    Guarded([&] { ReadInput(*model.store, path); });
-  }
+  RunUnlocked(*model.store, [&] { ReadInput(*model.store, path); });
   const ModelStore& store = *model.store;
   // Every degree of freedom of a case read has had its load.
   const int32_t cases = store.Extension.Present ? store.Extension.CaseCount() : 1;
@@ -373,6 +386,11 @@ Model ReadModelFile(const std::string& path) {
 }
 
 void BindModel(py::module_& m) {
+  // Declared before Model, so that help() shows Model.add_case() -> lorvana.Case rather than the C++ name.
+  py::class_<Case> loadCase(m, "Case", R"(A load case of a Model: its nodal loads, loads along bars and settlements.
+`bars` is a bar number, a list of them or "all"; distances along a bar are
+from its start node, and a stretch is given by start and end (the whole
+bar when neither is given).)");
   py::class_<Model, ModelPtr>(m, "Model", R"(A grillage model: read from a file with lorvana.read(), meshed from a
 Slab, or built here step by step, in the order of the model file.
 
@@ -403,6 +421,7 @@ plain model of the seven blocks, and runs to the same report.)")
       .def_readwrite("name", &Model::name, "What the exports and drawings call the model.")
       .def("add_section", [](Model& model, double e, double i, double g, double j) {
         RequireBuildable(model);
+        RequireFinite({{"e", e}, {"i", i}, {"g", g}, {"j", j}});
         model.store->SectionProperty.Append({e, i, g, j});
         return ++model.store->PropertyCount;
       }, py::arg("e"), py::arg("i"), py::arg("g"), py::arg("j"), R"(A section property record: e*i is the flexural rigidity EI, g*j the
@@ -419,6 +438,7 @@ local x runs from start to end. Returns its number.)")
 three; fix(n, rx=False, ry=False) holds the deflection alone.)")
       .def("add_load", [](Model& model, int32_t node, double mx, double my, double fz) {
         RequireBuildable(model);
+        RequireFinite({{"mx", mx}, {"my", my}, {"fz", fz}});
         const double load[4] = {0, mx, my, fz};
         Guarded([&] { AddNodalLoad(model, 1, node, load); });
       }, py::arg("node"), py::kw_only(), py::arg("mx") = 0.0, py::arg("my") = 0.0, py::arg("fz") = 0.0,
@@ -445,7 +465,7 @@ number, a list or "all"); a later factor replaces an earlier one.)")
            py::arg("name") = "", R"(A load case. The first call names case 1, which holds the loads given
 with add_load; each later call adds the next case. Returns the Case.)")
       .def("case", &CaseOf, py::arg("number"), "Load case `number` (from 1).")
-      .def("add_combination", [](Model& model, const std::string& name, const py::dict& factors) {
+      .def("add_combination", [](const ModelPtr& model, const std::string& name, const py::dict& factors) {
         return Guarded([&] { return AddCombination(model, name, factors); });
       }, py::arg("name"), py::arg("factors"), R"(A combination: {case: factor, ...}, the cases (numbers or Case objects)
 times their factors, added in the order given. Returns its number.)")
@@ -463,6 +483,8 @@ times their factors, added in the order given. Returns its number.)")
                     },
                     [](Model& model, const std::pair<std::string, std::string>& units) {
                       RequireBuildable(model);
+                      Name("units", units.first);
+                      Name("units", units.second);
                       ModelExtension& x = Extension(model);
                       x.ForceUnit = units.first;
                       x.LengthUnit = units.second;
@@ -512,7 +534,7 @@ memory), "exact", "renumbered" or "sparse". stations: the
 divisions of every bar for this run (the model's own when None). The
 interpreter's lock is released while the analysis works.)")
       .def("write", [](Model& model, const py::object& path) {
-        const std::string name = py::str(path);
+        const std::string name = PathOf(path);
         Shaped(model);
         Guarded([&] {
           const std::vector<std::string> notes =
@@ -525,10 +547,7 @@ interpreter's lock is released while the analysis works.)")
                Counted(model.store->BarCount, "bar", "bars") + ">";
       });
 
-  py::class_<Case>(m, "Case", R"(A load case of a Model: its nodal loads, loads along bars and settlements.
-`bars` is a bar number, a list of them or "all"; distances along a bar are
-from its start node, and a stretch is given by start and end (the whole
-bar when neither is given).)")
+  loadCase
       .def_readonly("number", &Case::number, "The case's number, from 1.")
       .def_property_readonly("name", [](const Case& c) {
         const ModelExtension& x = c.model->store->Extension;
@@ -536,6 +555,7 @@ bar when neither is given).)")
       }, "The case's name (\"\" when none).")
       .def("add_load", [](const Case& c, int32_t node, double mx, double my, double fz) {
         RequireBuildable(*c.model);
+        RequireFinite({{"mx", mx}, {"my", my}, {"fz", fz}});
         const double load[4] = {0, mx, my, fz};
         Guarded([&] {
           if (c.number > 1) Extension(*c.model);
@@ -544,35 +564,35 @@ bar when neither is given).)")
       }, py::arg("node"), py::kw_only(), py::arg("mx") = 0.0, py::arg("my") = 0.0, py::arg("fz") = 0.0,
          "A nodal load: moment about X, moment about Y, force along Z. Loads on the same node add up.")
       .def("uniform", [](const Case& c, const py::object& bars, double q, const py::object& start, const py::object& end) {
-        Guarded([&] { AddBarLoad(c, bars, LoadOf(BarLoadKind::Uniform, q, q), start, end, nullptr); });
+        Guarded([&] { AddBarLoad(c, bars, LoadOf(BarLoadKind::Uniform, "q", q, "q", q), start, end); });
       }, py::arg("bars"), py::arg("q"), py::kw_only(), py::arg("start") = py::none(), py::arg("end") = py::none(),
          "A uniform load q per length along Z (BAR ... UNIFORM).")
       .def("linear", [](const Case& c, const py::object& bars, double q1, double q2, const py::object& start,
                         const py::object& end) {
-        Guarded([&] { AddBarLoad(c, bars, LoadOf(BarLoadKind::Linear, q1, q2), start, end, nullptr); });
+        Guarded([&] { AddBarLoad(c, bars, LoadOf(BarLoadKind::Linear, "q1", q1, "q2", q2), start, end); });
       }, py::arg("bars"), py::arg("q1"), py::arg("q2"), py::kw_only(), py::arg("start") = py::none(),
          py::arg("end") = py::none(), "A load per length from q1 where it starts to q2 where it ends (BAR ... LINEAR).")
       .def("point", [](const Case& c, const py::object& bars, double p, const py::object& at) {
-        Guarded([&] { AddBarLoad(c, bars, LoadOf(BarLoadKind::Point, p, p), py::none(), py::none(), &at); });
+        Guarded([&] { AddBarLoad(c, bars, LoadOf(BarLoadKind::Point, "p", p, "p", p), py::none(), py::none(), Real("at", at)); });
       }, py::arg("bars"), py::arg("p"), py::kw_only(), py::arg("at"), "A force p along Z at distance `at` (BAR ... POINT).")
       .def("moment", [](const Case& c, const py::object& bars, double m, const py::object& at) {
-        Guarded([&] { AddBarLoad(c, bars, LoadOf(BarLoadKind::Moment, m, m), py::none(), py::none(), &at); });
+        Guarded([&] { AddBarLoad(c, bars, LoadOf(BarLoadKind::Moment, "m", m, "m", m), py::none(), py::none(), Real("at", at)); });
       }, py::arg("bars"), py::arg("m"), py::kw_only(), py::arg("at"), "A couple m about the bar's local y axis (BAR ... MOMENT).")
       .def("torque", [](const Case& c, const py::object& bars, double t, const py::object& at, const py::object& start,
                         const py::object& end) {
         Guarded([&] {
-          if (at.is_none()) AddBarLoad(c, bars, LoadOf(BarLoadKind::TorqueAlong, t, t), start, end, nullptr);
-          else AddBarLoad(c, bars, LoadOf(BarLoadKind::Torque, t, t), py::none(), py::none(), &at);
+          if (at.is_none()) AddBarLoad(c, bars, LoadOf(BarLoadKind::TorqueAlong, "t", t, "t", t), start, end);
+          else AddBarLoad(c, bars, LoadOf(BarLoadKind::Torque, "t", t, "t", t), py::none(), py::none(), Real("at", at));
         });
       }, py::arg("bars"), py::arg("t"), py::kw_only(), py::arg("at") = py::none(), py::arg("start") = py::none(),
          py::arg("end") = py::none(), "A torque about the bar's local x axis: t at `at`, or t per length over a stretch (BAR ... TORQUE).")
       .def("temperature", [](const Case& c, const py::object& bars, double dt, double depth, double alpha) {
-        BarLoad load = LoadOf(BarLoadKind::Temperature, dt, dt);
-        load.Depth = depth;
-        load.Alpha = alpha;
+        BarLoad load = LoadOf(BarLoadKind::Temperature, "dt", dt, "dt", dt);
+        load.Depth = Finite("depth", depth);
+        load.Alpha = Finite("alpha", alpha);
         Guarded([&] {
           if (!(depth > 0)) Refuse(NoDepth);
-          AddBarLoad(c, bars, load, py::none(), py::none(), nullptr);
+          AddBarLoad(c, bars, load, py::none(), py::none());
         });
       }, py::arg("bars"), py::arg("dt"), py::kw_only(), py::arg("depth"), py::arg("alpha"),
          "A temperature difference dt, bottom face minus top face, over a section of `depth` (BAR ... TEMPERATURE).")
@@ -582,7 +602,7 @@ bar when neither is given).)")
          "Prescribed displacements of fixed degrees of freedom of `node` (SETTLE).")
       .def("__repr__", [](const Case& c) { return "<lorvana.Case " + std::to_string(c.number) + ">"; });
 
-  m.def("read", [](const py::object& path) { return std::make_shared<Model>(ReadModelFile(py::str(path))); },
+  m.def("read", [](const py::object& path) { return std::make_shared<Model>(ReadModelFile(PathOf(path))); },
         py::arg("path"), R"(Reads a model file, with or without the extension, or a slab description
 (a file that starts with *LORVANA SLAB 1, meshed into its grid) into a Model.)");
 }

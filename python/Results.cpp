@@ -78,8 +78,8 @@ std::vector<ResultSet> SetsOf(const Results& r, ResultChoice::Kind kind) {
 // when neither is given.
 ResultChoice ChoiceOf(const Results& r, const py::object& loadCase, const py::object& combination) {
   if (!loadCase.is_none() && !combination.is_none()) throw py::value_error("give case or combination, not both");
-  if (!combination.is_none()) return SetOf(r, ResultChoice::Kind::Combination, combination.cast<int32_t>()).choice;
-  return SetOf(r, ResultChoice::Kind::Case, loadCase.is_none() ? 1 : loadCase.cast<int32_t>()).choice;
+  if (!combination.is_none()) return SetOf(r, ResultChoice::Kind::Combination, Whole("combination", combination)).choice;
+  return SetOf(r, ResultChoice::Kind::Case, loadCase.is_none() ? 1 : Whole("case", loadCase)).choice;
 }
 
 StationLines LinesOf(const std::string& stations) {
@@ -92,7 +92,7 @@ StationLines LinesOf(const std::string& stations) {
 // The text, written to `path` when one is given, else returned.
 py::object TextOrFile(const std::string& text, const py::object& path) {
   if (path.is_none()) return py::str(text);
-  const std::string name = py::str(path);
+  const std::string name = PathOf(path);
   {
     py::gil_scoped_release unlocked;
     Guarded([&] { WriteTextFile(name, text); });
@@ -228,19 +228,16 @@ py::object RunModel(Model& model, const std::string& solver, const py::object& s
   auto store = std::make_shared<ModelStore>(Shaped(model));
   store->Solver = SolverOf(solver);
   if (!stations.is_none()) {
-    const int32_t divisions = stations.cast<int32_t>();
+    const int32_t divisions = Whole("stations", stations);
     if (divisions < 1 || divisions > MaxStations) {
       throw py::value_error("stations must be from 1 to " + std::to_string(MaxStations));
     }
     store->Extension.Stations = divisions;
   }
-  {
-    py::gil_scoped_release unlocked;
-    Guarded([&] {
-      AnalyseModel(*store);
-      ComputeReactions(*store);
-    });
-  }
+  RunUnlocked(*store, [&] {
+    AnalyseModel(*store);
+    ComputeReactions(*store);
+  });
   return py::cast(Results{std::move(store), model.name});
 }
 
@@ -374,11 +371,11 @@ are also results.displacements, results.end_forces and results.reactions.)")
       }, "The Envelope; None for a model without load cases.")
       .def_property_readonly("solver", [](const Results& r) {
         return SolverName(*r.store).empty() ? std::string("exact") : SolverName(*r.store);
-      }, "The solver the run used: \"exact\" or \"renumbered\".")
+      }, "The solver the run used: \"exact\", \"renumbered\" or \"sparse\".")
       .def_property_readonly("notes", [](const Results& r) { return r.store->ReadNotes; },
                              "What the reader found worth a warning in the file it read all the same.")
       .def("write_report", [](const Results& r, const py::object& path, const std::string& stations) {
-        const std::string name = py::str(path);
+        const std::string name = PathOf(path);
         const StationLines lines = LinesOf(stations);
         py::gil_scoped_release unlocked;
         Guarded([&] { WriteReport(*r.store, name, lines); });
@@ -389,7 +386,7 @@ the extremes alone above), "all" or "extremes".)")
         return TextOrFile(Made([&] { return JsonText(*r.store, r.name); }), path);
       }, py::arg("path") = py::none(), "The JSON document of lorvana-cli --json, written to `path`, or returned when None.")
       .def("to_csv", [](const Results& r, const py::object& folder) {
-        const std::string name = py::str(folder);
+        const std::string name = PathOf(folder);
         py::gil_scoped_release unlocked;
         Guarded([&] {
           const std::vector<NamedText> files = CsvTexts(*r.store);

@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include <cctype>
+#include <optional>
 
 #include "export/Export.h"
 #include "export/Results.h"
@@ -17,21 +18,19 @@ namespace lorvana::python {
 
 namespace {
 
-std::string Real(double value) { return RoundTrip(value); }
+// A number as the description holds it, to read back to the same bits.
+std::string Written(double value) { return RoundTrip(value); }
 
 // A name between quotes, as CASE and COMBO take it.
-std::string Quoted(const std::string& name) {
-  if (name.find('"') != std::string::npos) throw py::value_error("a name may not hold a double quote");
-  return "\"" + name + "\"";
-}
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
 std::string Points(const std::vector<std::pair<double, double>>& points) {
   std::string text;
   for (const auto& [x, y] : points) {
     text += ' ';
-    text += Real(x);
+    text += Written(x);
     text += ' ';
-    text += Real(y);
+    text += Written(y);
   }
   return text;
 }
@@ -45,7 +44,7 @@ struct Slab {
   std::string name = "slab";
   std::string forceUnit, lengthUnit;
   double e = 0, nu = 0, thickness = 0, spacingX = 0, spacingY = 0;
-  py::object weight = py::none(), torsion = py::none();
+  std::optional<double> weight, torsion;
   std::vector<std::pair<double, double>> outline;
   std::vector<std::string> supports;  // EDGE, OPENING, WALL, COLUMN and BEAM statements, in order
   std::vector<SlabCaseText> cases{1};
@@ -55,11 +54,11 @@ struct Slab {
   std::string Text() const {
     std::string t = "*LORVANA SLAB 1\n";
     if (!forceUnit.empty() || !lengthUnit.empty()) t += "UNITS " + forceUnit + " " + lengthUnit + "\n";
-    t += "MATERIAL E " + Real(e) + " NU " + Real(nu);
-    if (!weight.is_none()) t += " WEIGHT " + Real(weight.cast<double>());
-    t += "\nTHICKNESS " + Real(thickness) + "\n";
-    t += "SPACING " + Real(spacingX) + (spacingY != spacingX ? " " + Real(spacingY) : "") + "\n";
-    if (!torsion.is_none()) t += "TORSION " + Real(torsion.cast<double>()) + "\n";
+    t += "MATERIAL E " + Written(e) + " NU " + Written(nu);
+    if (weight) t += " WEIGHT " + Written(*weight);
+    t += "\nTHICKNESS " + Written(thickness) + "\n";
+    t += "SPACING " + Written(spacingX) + (spacingY != spacingX ? " " + Written(spacingY) : "") + "\n";
+    if (torsion) t += "TORSION " + Written(*torsion) + "\n";
     t += "OUTLINE" + Points(outline) + "\n";
     for (const std::string& statement : supports) t += statement + "\n";
     for (std::size_t c = 0; c < cases.size(); ++c) {
@@ -81,9 +80,9 @@ struct SlabCase {
 
 std::string EdgeList(const py::object& edges) {
   if (py::isinstance<py::str>(edges)) return edges.cast<std::string>();
-  if (py::isinstance<py::int_>(edges)) return std::to_string(edges.cast<int32_t>());
+  if (!py::isinstance<py::iterable>(edges)) return std::to_string(Whole("edges", edges));
   std::string list;
-  for (py::handle k : edges) list += (list.empty() ? "" : ",") + std::to_string(k.cast<int32_t>());
+  for (py::handle k : edges) list += (list.empty() ? "" : ",") + std::to_string(Whole("edges", k));
   return list;
 }
 
@@ -95,6 +94,8 @@ std::string Upper(std::string word) {
 }  // namespace
 
 void BindSlab(py::module_& m) {
+  // Declared before Slab, so that help() shows Slab.add_case() -> lorvana.SlabCase rather than the C++ name.
+  py::class_<SlabCase> slabCase(m, "SlabCase", "A load case of a Slab. Loads act along Z, negative down.");
   py::class_<Slab, SlabPtr>(m, "Slab", R"(A slab to analyse by the grillage analogy, described as a slab description
 file would (see the README's "Slabs"), and meshed into a Model by mesh().
 
@@ -114,15 +115,17 @@ the line of slab.text.)")
       .def(py::init([](const std::vector<std::pair<double, double>>& outline, double thickness, double e, double nu,
                        double spacing, const py::object& spacingY, const py::object& weight, const py::object& torsion,
                        const std::string& name) {
+             RequireFinite("outline", outline);
+             RequireFinite({{"thickness", thickness}, {"e", e}, {"nu", nu}, {"spacing", spacing}});
              auto slab = std::make_shared<Slab>();
              slab->outline = outline;
              slab->thickness = thickness;
              slab->e = e;
              slab->nu = nu;
              slab->spacingX = spacing;
-             slab->spacingY = spacingY.is_none() ? spacing : spacingY.cast<double>();
-             slab->weight = weight;
-             slab->torsion = torsion;
+             slab->spacingY = OptionalReal("spacing_y", spacingY).value_or(spacing);
+             slab->weight = OptionalReal("weight", weight);
+             slab->torsion = OptionalReal("torsion", torsion);
              slab->name = name;
              return slab;
            }),
@@ -136,17 +139,22 @@ weight for selfweight(); spacing: the largest distance between grid lines
 (spacing_y along Y when it differs); torsion: a factor on every bar's
 torsion constant; name: what the messages and exports call the slab.)")
       .def_readwrite("name", &Slab::name, "What the messages and exports call the slab.")
-      .def_readwrite("thickness", &Slab::thickness, "The slab's thickness.")
-      .def_readwrite("e", &Slab::e, "The material's modulus.")
-      .def_readwrite("nu", &Slab::nu, "The material's Poisson's ratio.")
+      .def_property("thickness", [](const Slab& s) { return s.thickness; },
+                    [](Slab& s, double thickness) { s.thickness = Finite("thickness", thickness); }, "The slab's thickness.")
+      .def_property("e", [](const Slab& s) { return s.e; }, [](Slab& s, double e) { s.e = Finite("e", e); },
+                    "The material's modulus.")
+      .def_property("nu", [](const Slab& s) { return s.nu; }, [](Slab& s, double nu) { s.nu = Finite("nu", nu); },
+                    "The material's Poisson's ratio.")
       .def_property("spacing", [](const Slab& s) { return py::make_tuple(s.spacingX, s.spacingY); },
                     [](Slab& s, const py::object& spacing) {
                       if (py::isinstance<py::tuple>(spacing) || py::isinstance<py::list>(spacing)) {
-                        const auto pair = spacing.cast<std::pair<double, double>>();
-                        s.spacingX = pair.first;
-                        s.spacingY = pair.second;
+                        const py::sequence pair = spacing;
+                        if (pair.size() != 2) throw py::type_error("spacing must be a number or a pair of them");
+                        const double x = Real("spacing", pair[0]), y = Real("spacing", pair[1]);
+                        s.spacingX = x;
+                        s.spacingY = y;
                       } else {
-                        s.spacingX = s.spacingY = spacing.cast<double>();
+                        s.spacingX = s.spacingY = Real("spacing", spacing);
                       }
                     },
                     "(along X, along Y): the largest distances between grid lines; set one number for both.")
@@ -160,20 +168,23 @@ torsion constant; name: what the messages and exports call the slab.)")
       }, py::arg("edges"), py::arg("support"),
          "The support of outline edges (a number, a list or \"all\"): \"simple\", \"fixed\" or \"free\".")
       .def("add_opening", [](Slab& s, const std::vector<std::pair<double, double>>& points) {
+        RequireFinite("points", points);
         s.supports.push_back("OPENING" + Points(points));
       }, py::arg("points"), "A hole, a polygon of edges along X or Y inside the slab.")
       .def("add_wall", [](Slab& s, double x1, double y1, double x2, double y2, bool fixed) {
-        s.supports.push_back("WALL " + Real(x1) + " " + Real(y1) + " " + Real(x2) + " " + Real(y2) +
+        RequireFinite({{"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}});
+        s.supports.push_back("WALL " + Written(x1) + " " + Written(y1) + " " + Written(x2) + " " + Written(y2) +
                              (fixed ? " FIXED" : " SIMPLE"));
       }, py::arg("x1"), py::arg("y1"), py::arg("x2"), py::arg("y2"), py::kw_only(), py::arg("fixed") = false,
          "A line support along X or Y; fixed holds the rotations as well.")
       .def("add_column", [](Slab& s, double x, double y, const std::string& support, double rx, double ry, double w) {
-        std::string statement = "COLUMN " + Real(x) + " " + Real(y);
+        RequireFinite({{"x", x}, {"y", y}, {"rx", rx}, {"ry", ry}, {"w", w}});
+        std::string statement = "COLUMN " + Written(x) + " " + Written(y);
         if (rx != 0 || ry != 0 || w != 0) {
           statement += " SPRING";
-          if (w != 0) statement += " W " + Real(w);
-          if (rx != 0) statement += " RX " + Real(rx);
-          if (ry != 0) statement += " RY " + Real(ry);
+          if (w != 0) statement += " W " + Written(w);
+          if (rx != 0) statement += " RX " + Written(rx);
+          if (ry != 0) statement += " RY " + Written(ry);
         } else {
           statement += " " + Upper(support);
         }
@@ -183,11 +194,13 @@ torsion constant; name: what the messages and exports call the slab.)")
          R"(A point support: "pinned" (holds the deflection) or "fixed"; with rx, ry
 or w, springs of those stiffnesses instead.)")
       .def("add_beam", [](Slab& s, double x1, double y1, double x2, double y2, double width, double depth) {
-        s.supports.push_back("BEAM " + Real(x1) + " " + Real(y1) + " " + Real(x2) + " " + Real(y2) + " WIDTH " +
-                             Real(width) + " DEPTH " + Real(depth));
+        RequireFinite({{"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}, {"width", width}, {"depth", depth}});
+        s.supports.push_back("BEAM " + Written(x1) + " " + Written(y1) + " " + Written(x2) + " " + Written(y2) + " WIDTH " +
+                             Written(width) + " DEPTH " + Written(depth));
       }, py::arg("x1"), py::arg("y1"), py::arg("x2"), py::arg("y2"), py::kw_only(), py::arg("width"), py::arg("depth"),
          "A beam under the slab along X or Y; depth is its whole depth, the slab's included.")
       .def("add_case", [](const SlabPtr& s, const std::string& name) {
+        Name("name", name);
         if (!s->caseNamed) {
           s->caseNamed = true;
           s->cases[0].name = name;
@@ -200,18 +213,23 @@ or w, springs of those stiffnesses instead.)")
         if (number < 1 || number > static_cast<int32_t>(s->cases.size())) throw py::index_error("no load case " + std::to_string(number));
         return SlabCase{s, number};
       }, py::arg("number"), "Load case `number` (from 1).")
-      .def("add_combination", [](Slab& s, const std::string& name, const py::dict& factors) {
+      .def("add_combination", [](const SlabPtr& s, const std::string& name, const py::dict& factors) {
+        Name("name", name);
         std::string terms;
         for (auto [key, factor] : factors) {
-          const int32_t c = py::isinstance<SlabCase>(key) ? key.cast<SlabCase>().number : key.cast<int32_t>();
-          terms += (terms.empty() ? " " : " + ") + Real(factor.cast<double>()) + "*" + std::to_string(c);
+          if (py::isinstance<SlabCase>(key) && key.cast<SlabCase>().slab != s) {
+            throw py::value_error("factors: case " + std::to_string(key.cast<SlabCase>().number) + " is a case of another slab");
+          }
+          const int32_t c = py::isinstance<SlabCase>(key) ? key.cast<SlabCase>().number : Whole("a case in factors", key);
+          const double f = Real(("the factor of case " + std::to_string(c)).c_str(), factor);
+          terms += (terms.empty() ? " " : " + ") + Written(f) + "*" + std::to_string(c);
         }
-        s.combinations.push_back("COMBO " + std::to_string(s.combinations.size() + 1) + " " + Quoted(name) + terms);
-        return static_cast<int32_t>(s.combinations.size());
+        s->combinations.push_back("COMBO " + std::to_string(s->combinations.size() + 1) + " " + Quoted(name) + terms);
+        return static_cast<int32_t>(s->combinations.size());
       }, py::arg("name"), py::arg("factors"), "A combination {case: factor, ...}. Returns its number.")
       .def_property_readonly("text", &Slab::Text, "The slab description, as a file would hold it.")
       .def("write", [](const Slab& s, const py::object& path) {
-        const std::string name = py::str(path);
+        const std::string name = PathOf(path);
         const std::string text = s.Text();
         Guarded([&] { WriteTextFile(name, text); });
       }, py::arg("path"), "Writes the slab description to `path`.")
@@ -231,20 +249,25 @@ or w, springs of those stiffnesses instead.)")
       }, "The grid of bars that stands for the slab, as a Model ready to run.")
       .def("__repr__", [](const Slab& s) { return "<lorvana.Slab " + s.name + ">"; });
 
-  py::class_<SlabCase>(m, "SlabCase", "A load case of a Slab. Loads act along Z, negative down.")
+  slabCase
       .def_readonly("number", &SlabCase::number, "The case's number, from 1.")
-      .def("selfweight", [](const SlabCase& c, double factor) { c.Add("SELFWEIGHT " + Real(factor)); },
+      .def("selfweight", [](const SlabCase& c, double factor) { c.Add("SELFWEIGHT " + Written(Finite("factor", factor))); },
            py::arg("factor") = 1.0, "The weight of the slab and its beams (weight x volume), times `factor`, downwards.")
-      .def("area", [](const SlabCase& c, double q, const py::object& polygon) {
-        std::string load = "AREA " + Real(q);
-        if (!polygon.is_none()) load += " POLYGON" + Points(polygon.cast<std::vector<std::pair<double, double>>>());
+      .def("area", [](const SlabCase& c, double q, const std::optional<std::vector<std::pair<double, double>>>& polygon) {
+        std::string load = "AREA " + Written(Finite("q", q));
+        if (polygon) {
+          RequireFinite("polygon", *polygon);
+          load += " POLYGON" + Points(*polygon);
+        }
         c.Add(load);
       }, py::arg("q"), py::arg("polygon") = py::none(), "A load per area over the slab, or over `polygon` [(x, y), ...].")
       .def("line", [](const SlabCase& c, double q, double x1, double y1, double x2, double y2) {
-        c.Add("LINE " + Real(q) + " " + Real(x1) + " " + Real(y1) + " " + Real(x2) + " " + Real(y2));
+        RequireFinite({{"q", q}, {"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}});
+        c.Add("LINE " + Written(q) + " " + Written(x1) + " " + Written(y1) + " " + Written(x2) + " " + Written(y2));
       }, py::arg("q"), py::arg("x1"), py::arg("y1"), py::arg("x2"), py::arg("y2"), "A load per length along a segment.")
       .def("point", [](const SlabCase& c, double p, double x, double y) {
-        c.Add("POINT " + Real(p) + " " + Real(x) + " " + Real(y));
+        RequireFinite({{"p", p}, {"x", x}, {"y", y}});
+        c.Add("POINT " + Written(p) + " " + Written(x) + " " + Written(y));
       }, py::arg("p"), py::arg("x"), py::arg("y"), "A force at (x, y).");
 }
 

@@ -1,6 +1,8 @@
 #include "report/AlongBarsReport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,10 @@
 namespace lorvana {
 
 using namespace report_text;
+
+// The analysis makes no two stations closer than the last place of a
+// printed position, so that each prints once.
+static_assert(PositionDecimals == 4 && StationResolution == 1e-4);
 
 namespace {
 
@@ -40,7 +46,25 @@ void AppendBarLine(std::string& out, const ModelStore& store, int32_t b) {
   out += LineEnd;
 }
 
-void AppendPosition(std::string& out, double x, int width) { AppendCell(out, x, width, PositionDecimals, Spacing::KeepApart); }
+// The tables of a model: units from its UNITS, and a label column wide
+// enough for every bar's (or node's) number.
+ColumnLayout BarTable(const ModelStore& store, std::span<const Column> columns) {
+  return ColumnLayout(BarHeading, std::max(ExtremeBarWidth, Digits(store.BarCount) + 1), columns,
+                      UnitsOf(store.Extension));
+}
+
+ColumnLayout StationTable(const ModelStore& store, std::span<const Column> columns) {
+  return ColumnLayout("", 0, columns, UnitsOf(store.Extension));
+}
+
+int EnvelopeNumberWidthOf(const ModelStore& store) {
+  return std::max(EnvelopeNumberWidth, Digits(store.NodeCount) + 1);
+}
+
+ColumnLayout NodeEnvelopeTable(const ModelStore& store, std::span<const Column> columns) {
+  const int width = EnvelopeNumberWidthOf(store) + static_cast<int>(MaximumRow.size());
+  return ColumnLayout(NodeHeading, width, columns, UnitsOf(store.Extension));
+}
 
 std::string_view Mark(StationKind kind) {
   switch (kind) {
@@ -51,12 +75,12 @@ std::string_view Mark(StationKind kind) {
   }
 }
 
-void AppendStation(std::string& out, const BarStation& s) {
-  AppendPosition(out, s.X, PositionWidth);
-  AppendCell(out, s.Torsion, ForceWidth, ForceDecimals, Spacing::KeepApart);
-  AppendCell(out, s.Moment, ForceWidth, ForceDecimals, Spacing::KeepApart);
-  AppendCell(out, s.Shear, ForceWidth, ForceDecimals, Spacing::KeepApart);
-  AppendCell(out, s.Deflection, DeflectionWidth, DeflectionDecimals, Spacing::KeepApart);
+void AppendStation(std::string& out, const ColumnLayout& table, const BarStation& s) {
+  table.AppendValue(out, 0, s.X, PositionDecimals);
+  table.AppendValue(out, 1, s.Torsion, ForceDecimals);
+  table.AppendValue(out, 2, s.Moment, ForceDecimals);
+  table.AppendValue(out, 3, s.Shear, ForceDecimals);
+  table.AppendValue(out, 4, s.Deflection, DeflectionDecimals);
   out += Mark(s.Kind);
   out += LineEnd;
 }
@@ -70,35 +94,26 @@ void AppendExtremeLine(std::string& out, std::string_view label, const StationEx
   out += LineEnd;
 }
 
-void AppendExtremesRow(std::string& out, int32_t b, const BarExtremes& e) {
-  const std::size_t start = out.size();
-  AppendInteger(out, b);
-  out.append(ExtremeBarWidth > static_cast<int>(out.size() - start) ? ExtremeBarWidth - (out.size() - start) : 0, ' ');
-  const StationExtreme* forces[4] = {&e.MaxMoment, &e.MinMoment, &e.Shear, &e.Torsion};
-  for (const StationExtreme* f : forces) {
-    AppendCell(out, f->Value, ExtremeWidth, ForceDecimals, Spacing::KeepApart);
-    AppendPosition(out, f->X, ExtremePositionWidth);
+void AppendExtremesRow(std::string& out, const ColumnLayout& table, int32_t b, const BarExtremes& e) {
+  table.AppendLabel(out, std::to_string(b));
+  const StationExtreme* extremes[5] = {&e.MaxMoment, &e.MinMoment, &e.Shear, &e.Torsion, &e.Deflection};
+  for (std::size_t k = 0; k < 5; ++k) {
+    table.AppendValue(out, 2 * k, extremes[k]->Value, k < 4 ? ForceDecimals : DeflectionDecimals);
+    table.AppendValue(out, 2 * k + 1, extremes[k]->X, PositionDecimals);
   }
-  AppendCell(out, e.Deflection.Value, ExtremeWidth, DeflectionDecimals, Spacing::KeepApart);
-  AppendPosition(out, e.Deflection.X, ExtremePositionWidth);
   out += LineEnd;
 }
 
-void AppendSource(std::string& out, int32_t source) {
-  std::string number = std::to_string(source);
-  out.append(static_cast<std::size_t>(SourceWidth) > number.size() ? SourceWidth - number.size() : 1, ' ');
-  out += number;
-}
-
-void AppendEnvelopeStation(std::string& out, const EnvelopeStation& s) {
-  AppendPosition(out, s.X, PositionWidth);
+void AppendEnvelopeStation(std::string& out, const ColumnLayout& table, const EnvelopeStation& s) {
+  table.AppendValue(out, 0, s.X, PositionDecimals);
   const std::pair<const EnvelopeExtreme*, double> cells[6] = {
       {&s.MaxMoment, s.MaxMoment.At.Moment}, {&s.MinMoment, s.MinMoment.At.Moment},
       {&s.MaxShear, s.MaxShear.At.Shear},    {&s.MinShear, s.MinShear.At.Shear},
       {&s.MaxTorsion, s.MaxTorsion.At.Torsion}, {&s.MinTorsion, s.MinTorsion.At.Torsion}};
+  std::size_t k = 1;
   for (const auto& [extreme, value] : cells) {
-    AppendCell(out, value, ExtremeWidth, ForceDecimals, Spacing::KeepApart);
-    AppendSource(out, extreme->Source);
+    table.AppendValue(out, k++, value, ForceDecimals);
+    table.AppendCount(out, k++, extreme->Source);
   }
   out += Mark(s.Kind);
   out += LineEnd;
@@ -146,40 +161,38 @@ void AppendGoverningLine(std::string& out, std::string_view label, const Envelop
   out += LineEnd;
 }
 
-void AppendGoverningRow(std::string& out, int32_t b, const Governing& g) {
-  const std::size_t start = out.size();
-  AppendInteger(out, b);
-  out.append(ExtremeBarWidth > static_cast<int>(out.size() - start) ? ExtremeBarWidth - (out.size() - start) : 0, ' ');
+void AppendGoverningRow(std::string& out, const ColumnLayout& table, int32_t b, const Governing& g) {
+  table.AppendLabel(out, std::to_string(b));
   const std::pair<const EnvelopeExtreme*, double> cells[4] = {{g.maxMoment, g.maxMoment->At.Moment},
                                                               {g.minMoment, g.minMoment->At.Moment},
                                                               {g.shear, g.shear->At.Shear},
                                                               {g.torsion, g.torsion->At.Torsion}};
+  std::size_t k = 0;
   for (const auto& [extreme, value] : cells) {
-    AppendCell(out, value, ExtremeWidth, ForceDecimals, Spacing::KeepApart);
-    AppendPosition(out, extreme->At.X, ExtremePositionWidth);
-    AppendSource(out, extreme->Source);
+    table.AppendValue(out, k++, value, ForceDecimals);
+    table.AppendValue(out, k++, extreme->At.X, PositionDecimals);
+    table.AppendCount(out, k++, extreme->Source);
   }
   out += LineEnd;
 }
 
 // Two lines per node, its largest and its smallest values; where `shown`
 // says no, the cells read "livre".
-void AppendNodeEnvelope(std::string& out, int32_t n, const NodeEnvelope& e, const bool* shown, int decimals) {
+void AppendNodeEnvelope(std::string& out, const ColumnLayout& table, int numberWidth, int32_t n,
+                        const NodeEnvelope& e, const bool* shown, int decimals) {
   for (int row = 0; row < 2; ++row) {
-    const std::size_t start = out.size();
-    if (row == 0) AppendInteger(out, n);
-    const std::size_t used = out.size() - start + MaximumRow.size();
-    out.append(used < static_cast<std::size_t>(EnvelopeLabelWidth) ? EnvelopeLabelWidth - used : 1, ' ');
-    out += row == 0 ? MaximumRow : MinimumRow;
-    for (int k = 1; k <= 3; ++k) {
-      if (shown && !shown[k]) {
-        out.append(static_cast<std::size_t>(EnvelopeValueWidth + SourceWidth) - FreeDof.size(), ' ');
-        out += FreeDof;
+    std::string label = row == 0 ? std::to_string(n) : "";
+    label.append(static_cast<std::size_t>(numberWidth) - label.size(), ' ');
+    label += row == 0 ? MaximumRow : MinimumRow;
+    table.AppendLabel(out, label);
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (shown && !shown[k + 1]) {
+        table.AppendWord(out, 2 * k, FreeDof, 2);
         continue;
       }
-      const EnvelopeValue& v = row == 0 ? e.Max[k] : e.Min[k];
-      AppendCell(out, v.Value, EnvelopeValueWidth, decimals, Spacing::KeepApart);
-      AppendSource(out, v.Source);
+      const EnvelopeValue& v = row == 0 ? e.Max[k + 1] : e.Min[k + 1];
+      table.AppendValue(out, 2 * k, v.Value, decimals);
+      table.AppendCount(out, 2 * k + 1, v.Source);
     }
     out += LineEnd;
   }
@@ -194,17 +207,19 @@ void AppendAlongBarsSection(std::string& out, const ModelStore& store, const Loa
   if (!EveryStation(store, lines)) {
     AppendLine(out, ExtremesOnlyNote);
     AppendLine(out, "");
-    AppendLine(out, ExtremesHeading);
+    const ColumnLayout table = BarTable(store, ExtremesColumns);
+    table.AppendHeadings(out);
     AppendLine(out, "");
-    for (int32_t b = 1; b <= store.BarCount; ++b) AppendExtremesRow(out, b, r.AlongBars[b].Extremes);
+    for (int32_t b = 1; b <= store.BarCount; ++b) AppendExtremesRow(out, table, b, r.AlongBars[b].Extremes);
     AppendLine(out, "");
     return;
   }
+  const ColumnLayout table = StationTable(store, StationColumns);
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     const BarResultsAlong& bar = r.AlongBars[b];
     AppendBarLine(out, store, b);
-    AppendLine(out, StationHeading);
-    for (const BarStation& s : bar.Stations) AppendStation(out, s);
+    table.AppendHeadings(out);
+    for (const BarStation& s : bar.Stations) AppendStation(out, table, s);
     AppendExtremeLine(out, ExtremeLabels[0], bar.Extremes.MaxMoment, ForceDecimals);
     AppendExtremeLine(out, ExtremeLabels[1], bar.Extremes.MinMoment, ForceDecimals);
     AppendExtremeLine(out, ExtremeLabels[2], bar.Extremes.Shear, ForceDecimals);
@@ -226,10 +241,11 @@ void AppendEnvelopeSections(std::string& out, const ModelStore& store, StationLi
   if (!e.OverCombinations) AppendLine(out, EnvelopeLegendCases);
   AppendLine(out, "");
   if (EveryStation(store, lines)) {
+    const ColumnLayout table = StationTable(store, EnvelopeStationColumns);
     for (int32_t b = 1; b <= store.BarCount; ++b) {
       AppendBarLine(out, store, b);
-      AppendLine(out, EnvelopeStationHeading);
-      for (const EnvelopeStation& s : e.Bars[b]) AppendEnvelopeStation(out, s);
+      table.AppendHeadings(out);
+      for (const EnvelopeStation& s : e.Bars[b]) AppendEnvelopeStation(out, table, s);
       const Governing g = GoverningOf(e.Bars[b]);
       if (g.maxMoment) {
         AppendGoverningLine(out, GoverningLabels[0], *g.maxMoment, g.maxMoment->At.Moment);
@@ -242,25 +258,29 @@ void AppendEnvelopeSections(std::string& out, const ModelStore& store, StationLi
   } else {
     AppendLine(out, ExtremesOnlyNote);
     AppendLine(out, "");
-    AppendLine(out, EnvelopeExtremesHeading);
+    const ColumnLayout table = BarTable(store, EnvelopeExtremesColumns);
+    table.AppendHeadings(out);
     AppendLine(out, "");
     for (int32_t b = 1; b <= store.BarCount; ++b) {
       const Governing g = GoverningOf(e.Bars[b]);
-      if (g.maxMoment) AppendGoverningRow(out, b, g);
+      if (g.maxMoment) AppendGoverningRow(out, table, b, g);
     }
     AppendLine(out, "");
   }
 
+  const int numberWidth = EnvelopeNumberWidthOf(store);
   AppendTitle(out, EnvelopeNodesTitle);
-  AppendLine(out, EnvelopeNodesHeading);
+  const ColumnLayout nodes = NodeEnvelopeTable(store, EnvelopeNodesColumns);
+  nodes.AppendHeadings(out);
   AppendLine(out, "");
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    AppendNodeEnvelope(out, n, e.Displacements[n], nullptr, DisplacementDecimals);
+    AppendNodeEnvelope(out, nodes, numberWidth, n, e.Displacements[n], nullptr, DisplacementDecimals);
   }
   AppendLine(out, "");
 
   AppendTitle(out, EnvelopeSupportsTitle);
-  AppendLine(out, EnvelopeSupportsHeading);
+  const ColumnLayout supports = NodeEnvelopeTable(store, EnvelopeSupportsColumns);
+  supports.AppendHeadings(out);
   AppendLine(out, "");
   bool anyNode = false;
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
@@ -271,7 +291,7 @@ void AppendEnvelopeSections(std::string& out, const ModelStore& store, StationLi
     }
     if (!any) continue;
     anyNode = true;
-    AppendNodeEnvelope(out, n, e.Reactions[n], shown, ActionDecimals);
+    AppendNodeEnvelope(out, supports, numberWidth, n, e.Reactions[n], shown, ActionDecimals);
   }
   if (!anyNode) AppendLine(out, NoReactions);
   AppendLine(out, "");

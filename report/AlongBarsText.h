@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "report/ReportText.h"
+
 namespace lorvana::report_text {
 
 // Up to this many bars the report gives every station; from there on, the
@@ -17,10 +19,10 @@ constexpr std::string_view AlongBarsLegend[] = {
     "x a partir do n\xF3 inicial. Momento fletor positivo com tra\xE7\xE3o na face inferior (-Z): em x = 0 igual ao",
     "esfor\xE7o de extremidade do n\xF3 inicial, no fim igual ao do n\xF3 final com o sinal trocado. Cortante = dM/dx,",
     "com o sinal trocado se a barra for descrita ao contr\xE1rio. Flecha ao longo de Z, positiva para cima.",
-    "Esta\xE7\xF5" "es: as divis\xF5" "es iguais, os dois lados de cada carga concentrada e os pontos de momento extremo.",
+    "Se\xE7\xF5" "es de c\xE1lculo: divis\xF5" "es iguais, os dois lados de cada carga concentrada e os pontos de momento extremo.",
 };
 constexpr std::string_view ExtremesOnlyNote =
-    "Somente os extremos de cada barra (modelo com muitas barras); todas as esta\xE7\xF5" "es em --json e --csv.";
+    "Somente os extremos de cada barra (modelo com muitas barras); todas as se\xE7\xF5" "es de c\xE1lculo em --json e --csv.";
 
 constexpr std::string_view BarBlock = "Barra ";          // + number + " (nós i a j, comprimento L)"
 constexpr std::string_view BarNodes = " (n\xF3s ";
@@ -28,14 +30,15 @@ constexpr std::string_view BarNodesTo = " a ";
 constexpr std::string_view BarLength = ", comprimento ";
 constexpr std::string_view BarBlockEnd = ")";
 
-constexpr int PositionWidth = 12;
 constexpr int PositionDecimals = 4;
 constexpr int ForceWidth = 20;
 constexpr int ForceDecimals = 4;
-constexpr int DeflectionWidth = 20;
 constexpr int DeflectionDecimals = 7;
-constexpr std::string_view StationHeading =
-    "           x  Momento tor\xE7or (x)  Momento fletor (y)  Esfor\xE7o cortante (z)           Flecha (Z)";
+constexpr Column StationColumns[] = {{"x", Quantity::Length, 12},
+                                     {"Momento tor\xE7or (x)", Quantity::Moment, 20},
+                                     {"Momento fletor (y)", Quantity::Moment, 20},
+                                     {"Esfor\xE7o cortante (z)", Quantity::Force, 20},
+                                     {"Flecha (Z)", Quantity::Length, 20}};
 constexpr std::string_view BeforeLoadMark = "  antes da carga";
 constexpr std::string_view AfterLoadMark = "  depois da carga";
 constexpr std::string_view PeakMark = "  momento extremo";
@@ -49,13 +52,15 @@ constexpr std::string_view ExtremeLabels[5] = {
 };
 constexpr std::string_view AtPosition = " em x = ";
 
-// One line per bar when only the extremes are shown.
-constexpr int ExtremeWidth = 14;
-constexpr int ExtremePositionWidth = 10;
+// One line per bar when only the extremes are shown: each value, then
+// where it is.
+constexpr std::string_view BarHeading = "Barra";
 constexpr int ExtremeBarWidth = 6;
-constexpr std::string_view ExtremesHeading =
-    "Barra      M m\xE1ximo         x      M m\xEDnimo         x      Cortante         x        Tor\xE7or         x"
-    "        Flecha         x";
+constexpr Column ExtremesColumns[] = {
+    {"M m\xE1ximo", Quantity::Moment, 14}, {"x", Quantity::Length, 10}, {"M m\xEDnimo", Quantity::Moment, 14},
+    {"x", Quantity::Length, 10},         {"Cortante", Quantity::Force, 14}, {"x", Quantity::Length, 10},
+    {"Tor\xE7or", Quantity::Moment, 14},  {"x", Quantity::Length, 10},       {"Flecha", Quantity::Length, 14},
+    {"x", Quantity::Length, 10}};
 
 // The envelope, after the last combination.
 constexpr std::string_view EnvelopeOfCombinations = "Envolt\xF3ria das combina\xE7\xF5" "es";
@@ -63,15 +68,18 @@ constexpr std::string_view EnvelopeOfCases = "Envolt\xF3ria dos casos de carga (
 constexpr std::string_view EnvelopeBarsTitle =
     "                        Envolt\xF3ria dos esfor\xE7os ao longo das barras";
 constexpr std::string_view EnvelopeLegend[] = {
-    "Em cada esta\xE7\xE3o, o maior e o menor valor e o n\xFAmero da combina\xE7\xE3o (ou do caso) que o d\xE1; num empate,",
-    "o menor n\xFAmero. Sinais e esta\xE7\xF5" "es como nos esfor\xE7os ao longo das barras.",
+    "Em cada se\xE7\xE3o de c\xE1lculo, o maior e o menor valor e o n\xFAmero da combina\xE7\xE3o (ou do caso) que o produz;",
+    "em caso de empate, vale o menor. Sinais e se\xE7\xF5" "es de c\xE1lculo como nos esfor\xE7os ao longo das barras.",
 };
 constexpr std::string_view EnvelopeLegendCases =
     "Sem combina\xE7\xF5" "es, a envolt\xF3ria \xE9 tomada sobre os casos de carga.";
-constexpr int SourceWidth = 5;
-constexpr std::string_view EnvelopeStationHeading =
-    "           x      M m\xE1ximo     n      M m\xEDnimo     n      V m\xE1ximo     n      V m\xEDnimo     n"
-    "      T m\xE1ximo     n      T m\xEDnimo     n";
+// Each value with the number of the combination (or case) that gives it.
+constexpr Column EnvelopeStationColumns[] = {
+    {"x", Quantity::Length, 12},       {"M m\xE1ximo", Quantity::Moment, 14}, {"n", Quantity::None, 5},
+    {"M m\xEDnimo", Quantity::Moment, 14}, {"n", Quantity::None, 5},        {"V m\xE1ximo", Quantity::Force, 14},
+    {"n", Quantity::None, 5},          {"V m\xEDnimo", Quantity::Force, 14},  {"n", Quantity::None, 5},
+    {"T m\xE1ximo", Quantity::Moment, 14}, {"n", Quantity::None, 5},        {"T m\xEDnimo", Quantity::Moment, 14},
+    {"n", Quantity::None, 5}};
 constexpr std::string_view GoverningLabels[4] = {
     "  Momento fletor m\xE1ximo     ",
     "  Momento fletor m\xEDnimo     ",
@@ -82,19 +90,24 @@ constexpr std::string_view GivenBy = ", n\xBA ";
 constexpr std::string_view WithForces = "; com M = ";
 constexpr std::string_view WithShear = ", V = ";
 constexpr std::string_view WithTorsion = ", T = ";
-constexpr std::string_view EnvelopeExtremesHeading =
-    "Barra      M m\xE1ximo         x    n      M m\xEDnimo         x    n      Cortante         x    n"
-    "        Tor\xE7or         x    n";
+constexpr Column EnvelopeExtremesColumns[] = {
+    {"M m\xE1ximo", Quantity::Moment, 14}, {"x", Quantity::Length, 10}, {"n", Quantity::None, 5},
+    {"M m\xEDnimo", Quantity::Moment, 14}, {"x", Quantity::Length, 10}, {"n", Quantity::None, 5},
+    {"Cortante", Quantity::Force, 14},  {"x", Quantity::Length, 10}, {"n", Quantity::None, 5},
+    {"Tor\xE7or", Quantity::Moment, 14},  {"x", Quantity::Length, 10}, {"n", Quantity::None, 5}};
 
 constexpr std::string_view EnvelopeNodesTitle = "                                  Envolt\xF3ria dos deslocamentos nodais";
-constexpr std::string_view EnvelopeNodesHeading =
-    "N\xF3                 Rota\xE7\xE3o em X     n      Rota\xE7\xE3o em Y     n   Deslocamento em Z     n";
+constexpr Column EnvelopeNodesColumns[] = {
+    {"Rota\xE7\xE3o em X", Quantity::Rotation, 20}, {"n", Quantity::None, 5},
+    {"Rota\xE7\xE3o em Y", Quantity::Rotation, 20}, {"n", Quantity::None, 5},
+    {"Deslocamento em Z", Quantity::Length, 20}, {"n", Quantity::None, 5}};
 constexpr std::string_view EnvelopeSupportsTitle = "                                   Envolt\xF3ria das rea\xE7\xF5" "es de apoio";
-constexpr std::string_view EnvelopeSupportsHeading =
-    "N\xF3               Momento em X     n        Momento em Y     n         For\xE7" "a em Z     n";
+constexpr Column EnvelopeSupportsColumns[] = {
+    {"Momento em X", Quantity::Moment, 20}, {"n", Quantity::None, 5}, {"Momento em Y", Quantity::Moment, 20},
+    {"n", Quantity::None, 5},            {"For\xE7" "a em Z", Quantity::Force, 20}, {"n", Quantity::None, 5}};
+// Two rows per node: its number and "máximo", then "mínimo" under it.
 constexpr std::string_view MaximumRow = "m\xE1ximo";
 constexpr std::string_view MinimumRow = "m\xEDnimo";
-constexpr int EnvelopeLabelWidth = 10;
-constexpr int EnvelopeValueWidth = 20;
+constexpr int EnvelopeNumberWidth = 4;
 
 }  // namespace lorvana::report_text

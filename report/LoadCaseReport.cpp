@@ -1,11 +1,13 @@
 // The report of a model with the extension: the echo of what the extension
 // says, then the results of every load case and every combination.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/CodePage.h"
 #include "model/Files.h"
 #include "report/RealFormat.h"
 #include "report/Report.h"
@@ -60,31 +62,20 @@ void AppendRuns(std::string& out, std::string_view one, std::string_view many, c
   }
 }
 
-// A table of nodal actions: a label column, then the three actions.
-void AppendActionHeading(std::string& out, std::string_view indent, std::string_view label) {
-  std::string line(indent);
-  line += label;
-  line.append(LabelWidth > static_cast<int>(label.size()) ? LabelWidth - label.size() : 1, ' ');
-  for (int k = 1; k <= 3; ++k) {
-    line.append(static_cast<std::size_t>(ActionWidth) - ActionHeadings[k].size(), ' ');
-    line += ActionHeadings[k];
-  }
-  AppendLine(out, line);
+// A table of nodal actions: a label column wide enough for every node's
+// number, then the three actions.
+ColumnLayout ActionTable(const ModelStore& store, std::string_view label) {
+  return ColumnLayout(label, std::max(LabelWidth, Digits(store.NodeCount) + 1), ActionColumns, UnitsOf(store.Extension));
 }
 
 // One row; where `shown` says no, the cell reads "livre".
-void AppendActionRow(std::string& out, std::string_view indent, std::string_view label, const double* values,
-                     const bool* shown = nullptr) {
+void AppendActionRow(std::string& out, const ColumnLayout& table, std::string_view indent, std::string_view label,
+                     const double* values, const bool* shown = nullptr) {
   out += indent;
-  out += label;
-  out.append(LabelWidth > static_cast<int>(label.size()) ? LabelWidth - label.size() : 1, ' ');
+  table.AppendLabel(out, label);
   for (int k = 1; k <= 3; ++k) {
-    if (shown && !shown[k]) {
-      out.append(static_cast<std::size_t>(ActionWidth) - FreeDof.size(), ' ');
-      out += FreeDof;
-    } else {
-      AppendCell(out, values[k], ActionWidth, ActionDecimals, Spacing::KeepApart);
-    }
+    if (shown && !shown[k]) table.AppendWord(out, k - 1, FreeDof);
+    else table.AppendValue(out, k - 1, values[k], ActionDecimals);
   }
 }
 
@@ -92,7 +83,7 @@ std::string Term(const CombinationTerm& term) { return EchoNumber(term.Factor) +
 
 std::string CombinationText(const Combination& c) {
   std::string text = Numbered(CombinationBanner, c.Number);
-  if (!c.Name.empty()) text += std::string(NameSeparator) + c.Name;
+  if (!c.Name.empty()) text += std::string(NameSeparator) + Windows1252Text(c.Name);
   text += CombinationEquals;
   for (std::size_t k = 0; k < c.Terms.size(); ++k) {
     if (k > 0) text += TermPlus;
@@ -103,51 +94,7 @@ std::string CombinationText(const Combination& c) {
 
 std::string CaseText(const LoadCase& c) {
   std::string text = Numbered(CaseBanner, c.Number);
-  if (!c.Name.empty()) text += std::string(NameSeparator) + c.Name;
-  return text;
-}
-
-bool CoversBar(const ModelStore& store, const BarLoad& load) {
-  return load.From == 0 && load.To == store.BarRecord[load.Bar].Length;
-}
-
-std::string BarLoadText(const ModelStore& store, const BarLoad& load) {
-  std::string text;
-  auto stretch = [&] {
-    if (CoversBar(store, load)) text += WholeBar;
-    else text += std::string(StretchFrom) + EchoNumber(load.From) + std::string(StretchTo) + EchoNumber(load.To);
-  };
-  auto at = [&] { text += std::string(PositionAt) + EchoNumber(load.From); };
-  switch (load.Kind) {
-    case BarLoadKind::Uniform:
-      text = std::string(UniformLoad) + EchoNumber(load.Value1);
-      stretch();
-      break;
-    case BarLoadKind::Linear:
-      text = std::string(LinearLoad) + EchoNumber(load.Value1) + std::string(LinearLoadEnd) + EchoNumber(load.Value2);
-      stretch();
-      break;
-    case BarLoadKind::Point:
-      text = std::string(PointLoad) + EchoNumber(load.Value1);
-      at();
-      break;
-    case BarLoadKind::Moment:
-      text = std::string(MomentLoad) + EchoNumber(load.Value1);
-      at();
-      break;
-    case BarLoadKind::TorqueAlong:
-      text = std::string(TorqueAlongLoad) + EchoNumber(load.Value1);
-      stretch();
-      break;
-    case BarLoadKind::Torque:
-      text = std::string(TorqueLoad) + EchoNumber(load.Value1);
-      at();
-      break;
-    case BarLoadKind::Temperature:
-      text = std::string(TemperatureLoad) + EchoNumber(load.Value1) + std::string(TemperatureDepth) +
-             EchoNumber(load.Depth) + std::string(TemperatureAlpha) + EchoNumber(load.Alpha);
-      break;
-  }
+  if (!c.Name.empty()) text += std::string(NameSeparator) + Windows1252Text(c.Name);
   return text;
 }
 
@@ -173,11 +120,12 @@ void AppendCaseEcho(std::string& out, const ModelStore& store, const LoadCase& c
   if (nodal) {
     any = true;
     AppendLine(out, NodalLoadsEcho);
-    AppendActionHeading(out, EchoIndent, NodeHeading);
+    const ColumnLayout table = ActionTable(store, NodeHeading);
+    table.AppendHeadings(out, EchoIndent);
     for (int32_t n = 1; n <= store.NodeCount; ++n) {
       const double* row = c.NodalLoads.Row(n);
       if (row[1] == 0 && row[2] == 0 && row[3] == 0) continue;
-      AppendActionRow(out, EchoIndent, std::to_string(n), row);
+      AppendActionRow(out, table, EchoIndent, std::to_string(n), row);
       out += LineEnd;
     }
   }
@@ -189,7 +137,7 @@ void AppendCaseEcho(std::string& out, const ModelStore& store, const LoadCase& c
     std::vector<std::string> descriptions;
     for (const BarLoad& load : c.BarLoads) {
       bars.push_back(load.Bar);
-      descriptions.push_back(BarLoadText(store, load));
+      descriptions.push_back(BarLoadText(store, load, EchoNumber));
     }
     AppendRuns(out, BarWord, BarsWord, bars, descriptions);
   }
@@ -208,8 +156,9 @@ void AppendCaseEcho(std::string& out, const ModelStore& store, const LoadCase& c
 
   if (!any) AppendLine(out, NoLoadsEcho);
   AppendLine(out, ResultantEcho);
-  AppendActionHeading(out, EchoIndent, "");
-  AppendActionRow(out, EchoIndent, ResultantRow, results.Equilibrium.Applied);
+  const ColumnLayout table = ActionTable(store, "");
+  table.AppendHeadings(out, EchoIndent);
+  AppendActionRow(out, table, EchoIndent, ResultantRow, results.Equilibrium.Applied);
   out += LineEnd;
   AppendLine(out, "");
 }
@@ -243,11 +192,7 @@ void AppendEcho(std::string& out, const ModelStore& store) {
   // A slab's grid has its extension from the description, not from a line
   // of a model file.
   if (x.FirstLine > 0) AppendLine(out, Numbered(ExtensionStartsAt, x.FirstLine) + std::string(ExtensionStartsAfter));
-  if (x.ForceUnit.empty() && x.LengthUnit.empty()) {
-    AppendLine(out, NoUnits);
-  } else {
-    AppendLine(out, std::string(UnitsLabel) + x.ForceUnit + std::string(LengthUnitLabel) + x.LengthUnit);
-  }
+  AppendLine(out, UnitsText(x));
   AppendLine(out, "");
   for (std::string_view line : SignLegend) AppendLine(out, line);
   AppendLine(out, "");
@@ -311,7 +256,8 @@ void AppendReactionSection(std::string& out, const ModelStore& store, const Load
   AppendRule(out, RuleCharacter);
   AppendLine(out, ReactionTitle);
   AppendLine(out, "");
-  AppendActionHeading(out, "", NodeHeading);
+  const ColumnLayout table = ActionTable(store, NodeHeading);
+  table.AppendHeadings(out);
   AppendLine(out, "");
   bool anyNode = false;
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
@@ -324,24 +270,25 @@ void AppendReactionSection(std::string& out, const ModelStore& store, const Load
     }
     if (!any) continue;
     anyNode = true;
-    AppendActionRow(out, "", std::to_string(n), r.Reactions.Row(n), shown);
+    AppendActionRow(out, table, "", std::to_string(n), r.Reactions.Row(n), shown);
     if (sprung) out += SpringMark;
     out += LineEnd;
   }
   if (!anyNode) AppendLine(out, NoReactions);
 }
 
-void AppendEquilibriumSection(std::string& out, const EquilibriumCheck& check) {
+void AppendEquilibriumSection(std::string& out, const ModelStore& store, const EquilibriumCheck& check) {
   AppendLine(out, "");
   AppendRule(out, RuleCharacter);
   AppendLine(out, EquilibriumTitle);
   AppendLine(out, "");
-  AppendActionHeading(out, "", "");
+  const ColumnLayout table = ActionTable(store, "");
+  table.AppendHeadings(out);
   AppendLine(out, "");
   const std::pair<std::string_view, const double*> rows[3] = {
       {AppliedRow, check.Applied}, {ReactionsRow, check.Reactions}, {ResidualRow, check.Residual}};
   for (const auto& [label, values] : rows) {
-    AppendActionRow(out, "", label, values);
+    AppendActionRow(out, table, "", label, values);
     out += LineEnd;
   }
   AppendLine(out, "");
@@ -353,11 +300,57 @@ void AppendResults(std::string& out, const ModelStore& store, const std::string&
   AppendDisplacementSection(out, store.NodeCount, r.Displacements, Spacing::KeepApart);
   AppendEndForceSection(out, store, r.EndForces, Spacing::KeepApart);
   AppendReactionSection(out, store, r);
-  AppendEquilibriumSection(out, r.Equilibrium);
+  AppendEquilibriumSection(out, store, r.Equilibrium);
   AppendAlongBarsSection(out, store, r, lines);
 }
 
 }  // namespace
+
+std::string BarLoadText(const ModelStore& store, const BarLoad& load, std::string (*number)(double)) {
+  std::string text;
+  auto stretch = [&] {
+    if (load.From == 0 && load.To == store.BarRecord[load.Bar].Length) text += WholeBar;
+    else text += std::string(StretchFrom) + number(load.From) + std::string(StretchTo) + number(load.To);
+  };
+  auto at = [&] { text += std::string(PositionAt) + number(load.From); };
+  switch (load.Kind) {
+    case BarLoadKind::Uniform:
+      text = std::string(UniformLoad) + number(load.Value1);
+      stretch();
+      break;
+    case BarLoadKind::Linear:
+      text = std::string(LinearLoad) + number(load.Value1) + std::string(LinearLoadEnd) + number(load.Value2);
+      stretch();
+      break;
+    case BarLoadKind::Point:
+      text = std::string(PointLoad) + number(load.Value1);
+      at();
+      break;
+    case BarLoadKind::Moment:
+      text = std::string(MomentLoad) + number(load.Value1);
+      at();
+      break;
+    case BarLoadKind::TorqueAlong:
+      text = std::string(TorqueAlongLoad) + number(load.Value1);
+      stretch();
+      break;
+    case BarLoadKind::Torque:
+      text = std::string(TorqueLoad) + number(load.Value1);
+      at();
+      break;
+    case BarLoadKind::Temperature:
+      text = std::string(TemperatureLoad) + number(load.Value1) + std::string(TemperatureDepth) +
+             number(load.Depth) + std::string(TemperatureAlpha) + number(load.Alpha);
+      break;
+  }
+  return text;
+}
+
+std::string UnitsText(const ModelExtension& x) {
+  if (x.ForceUnit.empty() && x.LengthUnit.empty()) return std::string(NoUnits);
+  return std::string(UnitsLabel) + Windows1252Text(x.ForceUnit) + std::string(LengthUnitLabel) +
+         Windows1252Text(x.LengthUnit);
+}
 
 void WriteLoadCaseReport(const ModelStore& store, OutputFile& report, StationLines lines) {
   const ModelExtension& x = store.Extension;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/CodePage.h"
 #include "model/Files.h"
 #include "report/RealFormat.h"
 #include "report/ReportSections.h"
@@ -86,6 +87,79 @@ void AppendEndForceSection(std::string& out, const ModelStore& store, const Matr
     out.append(LineEnd);
   }
   AppendLine(out, "");
+}
+
+std::string Units::Of(Quantity quantity) const {
+  const std::string moment = force + std::string(UnitProduct) + length;
+  switch (quantity) {
+    case Quantity::None: return "";
+    case Quantity::Force: return force;
+    case Quantity::Length: return length;
+    case Quantity::Moment: return moment;
+    case Quantity::ForcePerLength: return force + std::string(UnitQuotient) + length;
+    case Quantity::MomentPerLength: return moment + std::string(UnitQuotient) + length;
+    case Quantity::Rotation: return std::string(RotationUnit);
+  }
+  return "";
+}
+
+Units UnitsOf(const ModelExtension& x) {
+  if (x.ForceUnit.empty() && x.LengthUnit.empty()) return {std::string(ForceWord), std::string(LengthWord)};
+  return {Windows1252Text(x.ForceUnit), Windows1252Text(x.LengthUnit)};
+}
+
+int Digits(int64_t number) {
+  char text[24];
+  return static_cast<int>(std::to_chars(text, text + sizeof text, number).ptr - text);
+}
+
+ColumnLayout::ColumnLayout(std::string_view label, int labelWidth, std::span<const Column> columns, const Units& units)
+    : label_(label), labelWidth_(std::max(labelWidth, label.empty() ? 0 : static_cast<int>(label.size()) + 1)) {
+  for (const Column& c : columns) {
+    std::string unit = units.Of(c.quantity);
+    if (!unit.empty()) unit = std::string(UnitOpen) + unit + std::string(UnitClose);
+    Column widened = c;
+    widened.width = std::max({c.width, static_cast<int>(c.heading.size()) + 2, static_cast<int>(unit.size()) + 2});
+    columns_.push_back(widened);
+    units_.push_back(std::move(unit));
+  }
+}
+
+void ColumnLayout::AppendHeadings(std::string& out, std::string_view indent) const {
+  for (int line = 0; line < 2; ++line) {
+    std::string text(indent);
+    if (line == 0) text += label_;
+    text.append(static_cast<std::size_t>(labelWidth_) + indent.size() - text.size(), ' ');
+    for (std::size_t k = 0; k < columns_.size(); ++k) {
+      const std::string_view cell = line == 0 ? columns_[k].heading : std::string_view(units_[k]);
+      text.append(static_cast<std::size_t>(columns_[k].width) - cell.size(), ' ');
+      text += cell;
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    AppendLine(out, text);
+  }
+}
+
+void ColumnLayout::AppendLabel(std::string& out, std::string_view label) const {
+  out += label;
+  out.append(labelWidth_ > static_cast<int>(label.size()) ? labelWidth_ - label.size() : 0, ' ');
+}
+
+void ColumnLayout::AppendValue(std::string& out, std::size_t column, double value, int decimals) const {
+  AppendCell(out, value, columns_[column].width, decimals, Spacing::KeepApart);
+}
+
+void ColumnLayout::AppendCount(std::string& out, std::size_t column, int64_t count) const {
+  const std::size_t width = static_cast<std::size_t>(columns_[column].width), digits = static_cast<std::size_t>(Digits(count));
+  out.append(width > digits ? width - digits : 1, ' ');
+  AppendInteger(out, count);
+}
+
+void ColumnLayout::AppendWord(std::string& out, std::size_t column, std::string_view word, std::size_t span) const {
+  std::size_t width = 0;
+  for (std::size_t k = column; k < column + span; ++k) width += static_cast<std::size_t>(columns_[k].width);
+  out.append(width > word.size() ? width - word.size() : 1, ' ');
+  out += word;
 }
 
 void WriteDisplacementReport(const ModelStore& store, OutputFile& report) {

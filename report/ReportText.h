@@ -48,8 +48,8 @@ constexpr std::string_view NameSeparator = ": ";
 
 // The echo of the extension.
 constexpr std::string_view ExtensionTitle =
-    "                               Extens\xE3o do modelo: casos de carga e combina\xE7\xF5" "es";
-constexpr std::string_view ExtensionStartsAt = "A extens\xE3o come\xE7" "a na linha ";  // + line + " do arquivo (*LORVANA 1)."
+    "                                 Carregamentos: casos de carga e combina\xE7\xF5" "es";
+constexpr std::string_view ExtensionStartsAt = "Os carregamentos come\xE7" "am na linha ";  // + line + " do arquivo (*LORVANA 1)."
 constexpr std::string_view ExtensionStartsAfter = " do arquivo (*LORVANA 1).";
 constexpr std::string_view UnitsLabel = "Unidades: for\xE7" "a ";                  // + force + ", comprimento " + length
 constexpr std::string_view LengthUnitLabel = ", comprimento ";
@@ -64,7 +64,7 @@ constexpr std::string_view SignLegend[] = {
     "  torno de x, momento fletor em torno de y, esfor\xE7o cortante ao longo de z; incluem as cargas ao longo",
     "  da barra.",
     "  Cargas ao longo das barras: q por unidade de comprimento ao longo de Z; posi\xE7\xF5" "es x medidas a partir",
-    "  do n\xF3 inicial; bin\xE1rio em torno do eixo y da barra; tor\xE7\xE3o em torno do eixo x da barra;",
+    "  do n\xF3 inicial; momento concentrado em torno do eixo y da barra; tor\xE7\xE3o em torno do eixo x da barra;",
     "  temperatura dt = face inferior menos face superior.",
     "  Rea\xE7\xF5" "es de apoio: nos graus de liberdade fixos e nas molas (for\xE7" "a da mola = -k \xD7 deslocamento);",
     "  \"livre\" onde o grau de liberdade n\xE3o tem apoio nem mola.",
@@ -78,7 +78,7 @@ constexpr std::string_view BarLoadsEcho = "  Cargas ao longo das barras:";
 constexpr std::string_view SettlementsEcho = "  Recalques de apoio:";
 constexpr std::string_view ResultantEcho = "  Resultante das cargas (eixos globais pela origem):";
 constexpr std::string_view SpringsEcho = "Molas (em todos os casos), rigidez por grau de liberdade:";
-constexpr std::string_view ReleasesEcho = "Libera\xE7\xF5" "es de extremidade (em todos os casos):";
+constexpr std::string_view ReleasesEcho = "Articula\xE7\xF5" "es (em todos os casos):";
 constexpr std::string_view ModifiersEcho = "Modificadores de rigidez (em todos os casos):";
 constexpr std::string_view CombinationsEcho = "Combina\xE7\xF5" "es:";
 constexpr std::string_view EchoIndent = "    ";
@@ -90,11 +90,11 @@ constexpr std::string_view NodeWord = "N\xF3 ";
 constexpr std::string_view NodesWord = "N\xF3s ";
 
 // The loads along bars, as the echo names them.
-constexpr std::string_view UniformLoad = "carga uniforme q = ";
+constexpr std::string_view UniformLoad = "carga uniformemente distribu\xED" "da q = ";
 constexpr std::string_view LinearLoad = "carga linear q1 = ";
 constexpr std::string_view LinearLoadEnd = " a q2 = ";
 constexpr std::string_view PointLoad = "for\xE7" "a P = ";
-constexpr std::string_view MomentLoad = "bin\xE1rio M = ";
+constexpr std::string_view MomentLoad = "momento concentrado M = ";
 constexpr std::string_view TorqueAlongLoad = "tor\xE7\xE3o distribu\xED" "da t = ";
 constexpr std::string_view TorqueLoad = "tor\xE7\xE3o T = ";
 constexpr std::string_view TemperatureLoad = "temperatura dt = ";
@@ -121,14 +121,37 @@ constexpr std::string_view CombinationEquals = " = ";
 constexpr std::string_view TermTimesCase = " \xD7 caso ";
 constexpr std::string_view TermPlus = " + ";
 
+// ---- The tables this program adds ----
+// A label column, then columns of values: each heading right-aligned over
+// its column, the unit of its quantity in parentheses on the line under it.
+// A column is `width` wide, or wider where its heading or its unit needs
+// (two blanks before them), and every value starts with at least one blank,
+// however wide it is.
+enum class Quantity { None, Force, Length, Moment, ForcePerLength, MomentPerLength, Rotation };
+struct Column {
+  std::string_view heading;
+  Quantity quantity;
+  int width;
+};
+
+// The units are the names UNITS gives, or these words where it gives none;
+// nothing is converted. A moment is force·length, a moment per unit width
+// force·length/length.
+constexpr std::string_view ForceWord = "for\xE7" "a";
+constexpr std::string_view LengthWord = "comprimento";
+constexpr std::string_view UnitProduct = "\xB7";
+constexpr std::string_view UnitQuotient = "/";
+constexpr std::string_view RotationUnit = "rad";
+constexpr std::string_view UnitOpen = "(";
+constexpr std::string_view UnitClose = ")";
+
 // Tables of nodal actions (loads, reactions, equilibrium): a label column,
 // then the three actions in the order of a node's degrees of freedom.
-// Every value starts with at least one blank, however wide it is.
 constexpr int LabelWidth = 10;
-constexpr int ActionWidth = 24;
 constexpr int ActionDecimals = 4;
-constexpr std::string_view ActionHeadings[4] = {"", "Momento em torno de X", "Momento em torno de Y",
-                                                "For\xE7" "a na dire\xE7\xE3o Z"};
+constexpr Column ActionColumns[3] = {{"Momento em torno de X", Quantity::Moment, 24},
+                                     {"Momento em torno de Y", Quantity::Moment, 24},
+                                     {"For\xE7" "a na dire\xE7\xE3o Z", Quantity::Force, 24}};
 constexpr std::string_view NodeHeading = "N\xF3";
 constexpr std::string_view FreeDof = "livre";
 constexpr std::string_view SpringMark = "  (mola)";

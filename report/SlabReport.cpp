@@ -1,47 +1,20 @@
 #include "report/SlabReport.h"
 
+#include <algorithm>
 #include <string_view>
 
+#include "model/CodePage.h"
 #include "model/Files.h"
-#include "report/Report.h"
 #include "report/RealFormat.h"
+#include "report/Report.h"
+#include "report/ReportSections.h"
+#include "report/SlabText.h"
 
 namespace lorvana {
 
+using namespace report_text;
+
 namespace {
-
-// Windows-1252: 0xF3 "ó", 0xE7 "ç", 0xE3 "ã", 0xF5 "õ", 0xE9 "é", 0xED "í",
-// 0xE1 "á", 0xE2 "â", 0xE0 "à", 0xB7 "·", 0xB2 "²", 0xB3 "³", 0xD7 "×"; the
-// Greek ν has no byte there and is written "nu".
-constexpr std::string_view LineEnd = "\r\n";
-constexpr int RuleLength = 107;
-
-constexpr std::string_view GridTitle = "                              Laje: grelha equivalente (analogia de grelha)";
-constexpr std::string_view ResultsTitle = "                         Laje: deslocamentos e momentos por unidade de largura";
-constexpr std::string_view CaseBanner = "Caso de carga ";
-constexpr std::string_view CombinationBanner = "Combina\xE7\xE3o ";
-constexpr std::string_view NodeHeading =
-    "N\xF3               x           y        Deslocamento z            mx            my           mxy";
-constexpr std::string_view Legend[] = {
-    "mx, my: momentos fletores por unidade de largura das barras ao longo de X e de Y, positivos com tra\xE7\xE3o na "
-    "face inferior;",
-    "mxy: momento volvente por unidade de largura, D(1 - nu)\xB7" "d\xB2" "w/dxdy com w ao longo de Z; nas linhas das vigas, "
-    "viga e laje juntas.",
-};
-constexpr int NodeWidth = 8;
-constexpr int CoordinateWidth = 12, CoordinateDecimals = 4;
-constexpr int DeflectionWidth = 22, DeflectionDecimals = 7;
-constexpr int MomentWidth = 14, MomentDecimals = 4;
-
-void Line(std::string& out, std::string_view text = "") {
-  out.append(text);
-  out.append(LineEnd);
-}
-
-void Rule(std::string& out, char c) {
-  out.append(RuleLength, c);
-  out.append(LineEnd);
-}
 
 std::string Real(double value, int decimals = 4) {
   std::string text;
@@ -49,8 +22,9 @@ std::string Real(double value, int decimals = 4) {
   return text;
 }
 
+// Left-aligned in `width`, with a blank after it at least.
 std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  text.append(text.size() < width ? width - text.size() : 1, ' ');
   return text;
 }
 
@@ -63,90 +37,110 @@ std::string Point(double x, double y) {
   return text;
 }
 
+std::string InParentheses(const std::string& unit) { return std::string(UnitOpen) + unit + std::string(UnitClose); }
+
 void GridSummary(std::string& out, const ModelStore& store) {
   const SlabDescription& d = store.Slab.Description;
   const SlabGrid& g = store.Slab.Grid;
   int32_t underBeams = 0;
   for (int32_t b = 1; b <= store.BarCount; ++b) underBeams += g.Bars[b].beam > 0 ? 1 : 0;
-  Line(out);
-  Rule(out, '*');
-  Line(out, GridTitle);
-  Line(out);
-  Line(out, "Espessura h = " + Real(d.Thickness) + "   E = " + Real(d.E) + "   nu = " + Real(d.Nu) +
-                "   G = E/(2(1 + nu)) = " + Real(d.E / (2 * (1 + d.Nu))) + "   peso espec\xED" "fico = " +
-                Real(d.Weight));
-  Line(out, "Contorno: " + std::to_string(d.Outline.size()) + " v\xE9rtices   aberturas: " +
-                std::to_string(d.Openings.size()) + "   paredes: " + std::to_string(d.Walls.size()) +
-                "   pilares: " + std::to_string(d.Columns.size()) + "   vigas: " + std::to_string(d.Beams.size()));
-  Line(out, "Linhas da grelha: " + std::to_string(g.X.size()) + " ao longo de X, " + std::to_string(g.Y.size()) +
-                " ao longo de Y (espa\xE7" "amento at\xE9 " + Real(d.SpacingX) + " \xD7 " + Real(d.SpacingY) + ")");
-  Line(out, "N\xF3s: " + std::to_string(store.NodeCount) + "   barras: " + std::to_string(store.BarCount) + " (" +
-                std::to_string(underBeams) + " sob vigas)   c\xE9lulas na laje: " + std::to_string(g.Cells) +
-                "   se\xE7\xF5" "es: " + std::to_string(store.PropertyCount));
-  Line(out, "Cada barra representa a faixa de laje at\xE9 a metade da dist\xE2ncia \xE0s barras vizinhas (largura b):");
-  Line(out, "I = b\xB7h\xB3/12, J = b\xB7h\xB3/6 \xD7 " + Real(d.Torsion) +
-                "; nas vigas, se\xE7\xE3o T com a faixa como mesa e J da alma somado.");
+  AppendLine(out, "");
+  AppendRule(out, RuleCharacter);
+  AppendLine(out, SlabGridTitle);
+  AppendLine(out, "");
+  AppendLine(out, std::string(ThicknessLabel) + Real(d.Thickness) + std::string(ModulusLabel) + Real(d.E) +
+                      std::string(PoissonLabel) + Real(d.Nu) + std::string(ShearModulusLabel) +
+                      Real(d.E / (2 * (1 + d.Nu))) + std::string(WeightLabel) + Real(d.Weight));
+  AppendLine(out, std::string(OutlineLabel) + std::to_string(d.Outline.size()) + std::string(VerticesLabel) +
+                      std::to_string(d.Openings.size()) + std::string(WallsLabel) + std::to_string(d.Walls.size()) +
+                      std::string(ColumnsLabel) + std::to_string(d.Columns.size()) + std::string(BeamsLabel) +
+                      std::to_string(d.Beams.size()));
+  AppendLine(out, std::string(GridLinesLabel) + std::to_string(g.X.size()) + std::string(ParallelToY) +
+                      std::to_string(g.Y.size()) + std::string(ParallelToX) + Real(d.SpacingX) +
+                      std::string(SpacingTimes) + Real(d.SpacingY) + std::string(SpacingEnd));
+  AppendLine(out, std::string(NodesLabel) + std::to_string(store.NodeCount) + std::string(BarsLabel) +
+                      std::to_string(store.BarCount) + " (" + std::to_string(underBeams) +
+                      std::string(UnderBeamsLabel) + std::to_string(g.Cells) + std::string(SectionsLabel) +
+                      std::to_string(store.PropertyCount));
+  AppendLine(out, StripLegend);
+  AppendLine(out, std::string(StripSection) + Real(d.Torsion) + std::string(StripSectionEnd));
 }
 
-void Extreme(std::string& out, const ModelStore& store, const char* what, const char* which, const SlabExtreme& e,
-             int decimals) {
+// One line of the extremes, the value right-aligned; `name`, with its
+// unit, on the first of a pair.
+void Extreme(std::string& out, const ModelStore& store, const std::string& name, std::size_t nameWidth,
+             std::string_view which, const SlabExtreme& e, int decimals) {
   if (e.node == 0) return;
-  Line(out, Padded(std::string("  ") + what, 20) + Padded(which, 8) + Padded(Real(e.value, decimals), 16) +
-                " no n\xF3 " + std::to_string(e.node) + " " + Point(store.NodeX[e.node], store.NodeY[e.node]));
+  AppendLine(out, Padded("  " + name, nameWidth) + std::string(which) +
+                      FormatReal(e.value, ExtremeValueWidth, decimals) + std::string(AtNode) +
+                      std::to_string(e.node) + " " + Point(store.NodeX[e.node], store.NodeY[e.node]));
 }
 
 void Results(std::string& out, const ModelStore& store, std::string_view banner, const SlabResults& r) {
   const SlabDescription& d = store.Slab.Description;
-  Line(out);
-  Rule(out, '*');
-  Line(out, ResultsTitle);
-  Line(out, std::string(banner) + std::to_string(r.Number) + ": " + r.Name);
-  Line(out);
-  Line(out, NodeHeading);
-  Line(out);
+  const Units units = UnitsOf(store.Extension);
+  AppendLine(out, "");
+  AppendRule(out, RuleCharacter);
+  AppendLine(out, SlabResultsTitle);
+  std::string title = std::string(banner) + std::to_string(r.Number);
+  if (!r.Name.empty()) title += std::string(NameSeparator) + Windows1252Text(r.Name);
+  AppendLine(out, title);
+  AppendLine(out, "");
+  const ColumnLayout table(NodeHeading, std::max(SlabNodeWidth, Digits(store.NodeCount) + 1), SlabNodeColumns, units);
+  table.AppendHeadings(out);
+  AppendLine(out, "");
   for (int32_t n = 1; n <= store.NodeCount; ++n) {
-    out += Padded(std::to_string(n), NodeWidth);
-    AppendReal(out, store.NodeX[n], CoordinateWidth, CoordinateDecimals);
-    AppendReal(out, store.NodeY[n], CoordinateWidth, CoordinateDecimals);
-    AppendReal(out, r.W[n], DeflectionWidth, DeflectionDecimals);
-    AppendReal(out, r.Mx[n], MomentWidth, MomentDecimals);
-    AppendReal(out, r.My[n], MomentWidth, MomentDecimals);
-    AppendReal(out, r.Mxy[n], MomentWidth, MomentDecimals);
+    table.AppendLabel(out, std::to_string(n));
+    table.AppendValue(out, 0, store.NodeX[n], CoordinateDecimals);
+    table.AppendValue(out, 1, store.NodeY[n], CoordinateDecimals);
+    table.AppendValue(out, 2, r.W[n], SlabDeflectionDecimals);
+    table.AppendValue(out, 3, r.Mx[n], SlabMomentDecimals);
+    table.AppendValue(out, 4, r.My[n], SlabMomentDecimals);
+    table.AppendValue(out, 5, r.Mxy[n], SlabMomentDecimals);
     out.append(LineEnd);
   }
-  Line(out);
-  for (std::string_view legend : Legend) Line(out, legend);
-  Line(out);
-  Line(out, "Extremos");
-  Extreme(out, store, "Deslocamento z", "m\xE1ximo", r.MaxW, DeflectionDecimals);
-  Extreme(out, store, "", "m\xEDnimo", r.MinW, DeflectionDecimals);
-  Extreme(out, store, "mx", "m\xE1ximo", r.MaxMx, MomentDecimals);
-  Extreme(out, store, "", "m\xEDnimo", r.MinMx, MomentDecimals);
-  Extreme(out, store, "my", "m\xE1ximo", r.MaxMy, MomentDecimals);
-  Extreme(out, store, "", "m\xEDnimo", r.MinMy, MomentDecimals);
-  Line(out);
-  Line(out, "Rea\xE7\xF5" "es de apoio ao longo de Z");
+  AppendLine(out, "");
+  for (std::string_view legend : SlabLegend) AppendLine(out, legend);
+  AppendLine(out, "");
+  AppendLine(out, ExtremesTitle);
+  const std::string names[3] = {std::string(DeflectionName) + " " + InParentheses(units.Of(Quantity::Length)),
+                                std::string(MxName) + " " + InParentheses(units.Of(Quantity::MomentPerLength)),
+                                std::string(MyName) + " " + InParentheses(units.Of(Quantity::MomentPerLength))};
+  std::size_t nameWidth = ExtremeNameWidth;
+  for (const std::string& name : names) nameWidth = std::max(nameWidth, name.size() + 4);
+  const std::pair<const SlabExtreme*, const SlabExtreme*> extremes[3] = {
+      {&r.MaxW, &r.MinW}, {&r.MaxMx, &r.MinMx}, {&r.MaxMy, &r.MinMy}};
+  for (int k = 0; k < 3; ++k) {
+    const int decimals = k == 0 ? SlabDeflectionDecimals : SlabMomentDecimals;
+    Extreme(out, store, names[k], nameWidth, LargestLabel, *extremes[k].first, decimals);
+    Extreme(out, store, "", nameWidth, LeastLabel, *extremes[k].second, decimals);
+  }
+  AppendLine(out, "");
+  AppendLine(out, std::string(SupportReactionsTitle) + InParentheses(units.Of(Quantity::Force)));
   double total = 0;
+  auto reaction = [&](const std::string& label, double force) {
+    AppendLine(out, Padded(label, SupportLabelWidth) + FormatReal(force, SupportForceWidth, SlabMomentDecimals));
+    total += force;
+  };
   for (std::size_t k = 0; k < d.Outline.size(); ++k) {
     if (d.Edges[k] == EdgeSupport::Free) continue;
     const SlabPoint a = d.Outline[k], b = d.Outline[(k + 1) % d.Outline.size()];
-    Line(out, Padded("  Borda " + std::to_string(k + 1) + " " + Point(a.x, a.y) + " - " + Point(b.x, b.y), 60) +
-                  FormatReal(r.EdgeForce[k], 16, MomentDecimals));
-    total += r.EdgeForce[k];
+    reaction(std::string(EdgeLabel) + std::to_string(k + 1) + " " + Point(a.x, a.y) + std::string(PointsBetween) +
+                 Point(b.x, b.y),
+             r.EdgeForce[k]);
   }
   for (std::size_t k = 0; k < d.Walls.size(); ++k) {
     const SlabWall& w = d.Walls[k];
-    Line(out, Padded("  Parede " + std::to_string(k + 1) + " " + Point(w.a.x, w.a.y) + " - " + Point(w.b.x, w.b.y), 60) +
-                  FormatReal(r.WallForce[k], 16, MomentDecimals));
-    total += r.WallForce[k];
+    reaction(std::string(WallLabel) + std::to_string(k + 1) + " " + Point(w.a.x, w.a.y) + std::string(PointsBetween) +
+                 Point(w.b.x, w.b.y),
+             r.WallForce[k]);
   }
   for (std::size_t k = 0; k < d.Columns.size(); ++k) {
     const SlabColumn& c = d.Columns[k];
-    Line(out, Padded("  Pilar " + std::to_string(k + 1) + " " + Point(c.at.x, c.at.y), 60) +
-                  FormatReal(r.ColumnForce[k], 16, MomentDecimals));
-    total += r.ColumnForce[k];
+    reaction(std::string(ColumnLabel) + std::to_string(k + 1) + " " + Point(c.at.x, c.at.y), r.ColumnForce[k]);
   }
-  Line(out, Padded("  Total", 60) + FormatReal(total, 16, MomentDecimals));
+  AppendLine(out, Padded(std::string(TotalLabel), SupportLabelWidth) +
+                      FormatReal(total, SupportForceWidth, SlabMomentDecimals));
 }
 
 }  // namespace
@@ -162,7 +156,7 @@ std::string SlabReportText(const ModelStore& store) {
   for (int64_t c = 1; c <= store.Slab.CombinationResults.Size(); ++c) {
     Results(out, store, CombinationBanner, store.Slab.CombinationResults[c]);
   }
-  Line(out);
+  AppendLine(out, "");
   return out;
 }
 

@@ -86,6 +86,7 @@ class Mesher {
     Lines();
     Cells();
     Nodes();
+    Reached();
     Bars();
     Properties();
     Supports();
@@ -101,6 +102,17 @@ class Mesher {
   }
   int32_t& NodeAt(int64_t i, int64_t j) { return node_[static_cast<std::size_t>(j * nx_ + i)]; }
   int32_t NodeAt(int64_t i, int64_t j) const { return node_[static_cast<std::size_t>(j * nx_ + i)]; }
+  int32_t NodeAt(SlabPoint p) const { return NodeAt(IndexOf(grid_.X, p.x), IndexOf(grid_.Y, p.y)); }
+
+  // Whether a bar runs from crossing (i, j) to the next along `d`: a cell
+  // on the slab lies on one side or the other.
+  bool BarFrom(int64_t i, int64_t j, Direction d) const {
+    return d == Direction::X ? In(i, j) || In(i, j - 1) : In(i, j) || In(i - 1, j);
+  }
+
+  [[noreturn]] void Refuse(int64_t line, const char* token, const std::string& why) const {
+    throw EModelError(d_.FileName + ", line " + std::to_string(line) + ": \"" + token + "\": " + why);
+  }
 
   void Lines() {
     std::vector<double> xs, ys;
@@ -142,6 +154,23 @@ class Mesher {
         grid_.Cells += on ? 1 : 0;
       }
     }
+    if (grid_.Cells == 0) NoSlabLeft();
+  }
+
+  // The openings take every cell of the outline: a model of nothing, whose
+  // loads would all be lost. One opening that does it alone is named.
+  [[noreturn]] void NoSlabLeft() const {
+    for (std::size_t k = 0; k < d_.Openings.size(); ++k) {
+      bool all = true;
+      for (int64_t j = 0; all && j + 1 < ny_; ++j) {
+        for (int64_t i = 0; all && i + 1 < nx_; ++i) {
+          const SlabPoint centre{(grid_.X[i] + grid_.X[i + 1]) / 2, (grid_.Y[j] + grid_.Y[j + 1]) / 2};
+          all = Locate(d_.Outline, centre) != Where::Inside || Locate(d_.Openings[k], centre) != Where::Outside;
+        }
+      }
+      if (all) Refuse(d_.OpeningLines[k], "OPENING", "the opening covers the whole slab, which leaves nothing to analyse");
+    }
+    throw EModelError(d_.FileName + ": the openings cover the whole slab, which leaves nothing to analyse");
   }
 
   bool NodeOnSlab(int64_t i, int64_t j) const {
@@ -179,6 +208,48 @@ class Mesher {
     }
   }
 
+  // Every column stands at a node, every wall holds one and every stretch
+  // of a beam has a bar to carry it. The reader has them all on the slab,
+  // edges included; what it cannot see is an opening's edge where the
+  // opening meets the outline or another opening, with no slab beside it.
+  void Reached() const {
+    for (const SlabColumn& c : d_.Columns) {
+      if (NodeAt(c.at) == 0) {
+        Refuse(c.line, "COLUMN", "no part of the slab reaches the column at " + PointText(c.at) +
+                                     ": it stands on an opening's edge with no slab around it");
+      }
+    }
+    for (const SlabWall& w : d_.Walls) {
+      if (NodesAlong(w.a, w.b).empty()) {
+        Refuse(w.line, "WALL", "no part of the slab reaches the wall from " + PointText(w.a) + " to " +
+                                   PointText(w.b) + ": it runs along an opening's edge with no slab beside it and "
+                                   "would hold nothing");
+      }
+    }
+    for (const SlabBeam& b : d_.Beams) {
+      const Direction d = b.a.y == b.b.y ? Direction::X : Direction::Y;
+      const std::vector<double>& along = d == Direction::X ? grid_.X : grid_.Y;
+      const int64_t across = d == Direction::X ? IndexOf(grid_.Y, b.a.y) : IndexOf(grid_.X, b.a.x);
+      auto carried = [&](int64_t m) { return d == Direction::X ? BarFrom(m, across, d) : BarFrom(across, m, d); };
+      auto at = [&](int64_t m) {
+        const double u = along[static_cast<std::size_t>(m)];
+        return d == Direction::X ? SlabPoint{u, b.a.y} : SlabPoint{b.a.x, u};
+      };
+      const int64_t first = IndexOf(along, d == Direction::X ? std::min(b.a.x, b.b.x) : std::min(b.a.y, b.b.y));
+      const int64_t last = IndexOf(along, d == Direction::X ? std::max(b.a.x, b.b.x) : std::max(b.a.y, b.b.y));
+      for (int64_t m = first; m < last; ++m) {
+        if (carried(m)) continue;
+        int64_t end = m + 1;
+        while (end < last && !carried(end)) ++end;
+        const std::string stretch =
+            m == first && end == last ? "" : " between " + PointText(at(m)) + " and " + PointText(at(end));
+        Refuse(b.line, "BEAM", "no part of the slab reaches the beam from " + PointText(b.a) + " to " +
+                                   PointText(b.b) + stretch + ": it runs along an opening's edge with no slab "
+                                   "beside it, where no bar would carry it");
+      }
+    }
+  }
+
   // Bars along X, then bars along Y, each in the order of their start
   // node; every bar runs towards +X or +Y.
   void Bars() {
@@ -193,13 +264,12 @@ class Mesher {
         SlabBar bar;
         bar.direction = dir == 0 ? Direction::X : Direction::Y;
         int64_t ei = i, ej = j;
+        if (!BarFrom(i, j, bar.direction)) continue;
         if (dir == 0) {
-          if (!In(i, j) && !In(i, j - 1)) continue;
           ei = i + 1;
           bar.width = (In(i, j) ? (grid_.Y[j + 1] - grid_.Y[j]) / 2 : 0) +
                       (In(i, j - 1) ? (grid_.Y[j] - grid_.Y[j - 1]) / 2 : 0);
         } else {
-          if (!In(i, j) && !In(i - 1, j)) continue;
           ej = j + 1;
           bar.width = (In(i, j) ? (grid_.X[i + 1] - grid_.X[i]) / 2 : 0) +
                       (In(i - 1, j) ? (grid_.X[i] - grid_.X[i - 1]) / 2 : 0);
@@ -297,7 +367,7 @@ class Mesher {
     };
     for (std::size_t c = 0; c < d_.Columns.size(); ++c) {
       const SlabColumn& column = d_.Columns[c];
-      const int32_t n = NodeAt(IndexOf(grid_.X, column.at.x), IndexOf(grid_.Y, column.at.y));
+      const int32_t n = NodeAt(column.at);
       if (grid_.Nodes[n].column == 0) grid_.Nodes[n].column = static_cast<int32_t>(c + 1);
       if (column.support != ColumnSupport::Spring) hold(n, column.support == ColumnSupport::Fixed);
     }
@@ -321,7 +391,7 @@ class Mesher {
     x.Springs.Resize(store_.NodeCount, 3);
     for (const SlabColumn& column : d_.Columns) {
       if (column.support != ColumnSupport::Spring) continue;
-      const int32_t n = NodeAt(IndexOf(grid_.X, column.at.x), IndexOf(grid_.Y, column.at.y));
+      const int32_t n = NodeAt(column.at);
       for (int k = 1; k <= 3; ++k) {
         if (column.spring[k] == 0 || IsFixed(codes(n, k))) continue;
         x.Springs(n, k) = x.Springs(n, k) + column.spring[k];
@@ -379,10 +449,7 @@ class Mesher {
         any = true;
       }
     }
-    if (!polygon.empty() && !any) {
-      throw EModelError(d_.FileName + ", line " + std::to_string(line) +
-                        ": \"POLYGON\": the loaded polygon covers no part of the slab");
-    }
+    if (!polygon.empty() && !any) Refuse(line, "POLYGON", "the loaded polygon covers no part of the slab");
   }
 
   // Cut at every grid line it crosses: each piece lies in one cell.

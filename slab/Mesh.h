@@ -49,6 +49,9 @@ namespace lorvana {
 
 // Replaces the model in the store by the grid of `description`, and keeps
 // the description and what each node and bar stands for in store.Slab.
+// Openings that cover the whole slab, and a column, wall or beam that no
+// part of the slab reaches (on an opening's edge with no slab beside it),
+// end the run with an EModelError naming the line.
 void MeshSlab(ModelStore& store, SlabDescription description);
 
 // The section of a bar that stands for a strip of width b of a slab of

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -16,12 +15,6 @@ namespace lorvana {
 namespace {
 
 constexpr unsigned char CtrlZ = 26;
-
-std::string MessageNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
-}
 
 // `text` cut at its line feeds, from line 1.
 std::vector<StatementLine> Lines(std::string_view text) {
@@ -50,15 +43,6 @@ std::string ReadWhole(const std::string& name) {
   file.Close();
   const std::size_t end = text.find(static_cast<char>(CtrlZ));
   if (end != std::string::npos) text.resize(end);
-  return text;
-}
-
-std::string PointText(SlabPoint p) {
-  std::string text(1, '(');
-  text += MessageNumber(p.x);
-  text += ", ";
-  text += MessageNumber(p.y);
-  text += ')';
   return text;
 }
 
@@ -134,9 +118,9 @@ class SlabReader {
                                       " runs outside the slab or across an opening");
       }
       if (b.depth < d_.Thickness) {
-        At(b.line).Refuse("DEPTH", "a beam's depth (" + MessageNumber(b.depth) +
+        At(b.line).Refuse("DEPTH", "a beam's depth (" + LengthText(b.depth) +
                                        ") counts the slab's thickness and cannot be less than it (" +
-                                       MessageNumber(d_.Thickness) + ")");
+                                       LengthText(d_.Thickness) + ")");
       }
       for (std::size_t j = 0; j < k; ++j) {
         if (Overlap(d_.Beams[j], b)) {
@@ -285,7 +269,7 @@ class SlabReader {
   // an edge of the other.
   void CheckOpening(std::size_t k) {
     const std::vector<SlabPoint>& o = d_.Openings[k];
-    Statement s = At(openingLines_[k]);
+    Statement s = At(d_.OpeningLines[k]);
     for (SlabPoint v : o) {
       if (Locate(d_.Outline, v) == Where::Outside) {
         s.Refuse("OPENING", "the opening's vertex " + PointText(v) + " lies outside the slab");
@@ -327,8 +311,8 @@ class SlabReader {
 
   void Units(Statement& s) {
     s.Skip();
-    d_.ForceUnit = Unquoted(s.Take("the name of the force unit"));
-    d_.LengthUnit = Unquoted(s.Take("the name of the length unit"));
+    d_.ForceUnit = s.Text("the name of the force unit");
+    d_.LengthUnit = s.Text("the name of the length unit");
     s.End();
   }
 
@@ -383,7 +367,7 @@ class SlabReader {
     std::vector<SlabPoint> opening = ReadPolygon(s);
     CheckRectilinear(s, opening, "OPENING");
     d_.Openings.push_back(std::move(opening));
-    openingLines_.push_back(s.Line().number);
+    d_.OpeningLines.push_back(s.Line().number);
   }
 
   void Edge(Statement& s) {
@@ -538,7 +522,7 @@ class SlabReader {
   const std::vector<StatementLine>& lines_;
   SlabDescription d_;
   int64_t materialLine_ = 0, weightLine_ = 0, thicknessLine_ = 0, spacingLine_ = 0, outlineLine_ = 0;
-  std::vector<int64_t> openingLines_, comboLines_;
+  std::vector<int64_t> comboLines_;
   bool caseStatement_ = false;
 };
 
@@ -558,7 +542,7 @@ bool IsSlabDescription(const std::string& name) {
   } catch (const Exception&) {
     return false;
   }
-  for (const StatementLine& line : Lines(start)) {
+  for (const StatementLine& line : Lines(WithoutByteOrderMark(start))) {
     if (line.tokens.empty()) continue;
     return line.tokens.size() >= 2 && Upper(line.tokens[0]) == "*LORVANA" && Upper(line.tokens[1]) == "SLAB";
   }
@@ -568,7 +552,7 @@ bool IsSlabDescription(const std::string& name) {
 SlabDescription ReadSlab(const std::string& name) { return ReadSlabText(name, ReadWhole(name)); }
 
 SlabDescription ReadSlabText(const std::string& name, std::string_view text) {
-  const std::vector<StatementLine> lines = Lines(text);
+  const std::vector<StatementLine> lines = Lines(WithoutByteOrderMark(text));
   std::size_t k = 0;
   while (k < lines.size() && lines[k].tokens.empty()) ++k;
   if (k == lines.size() || lines[k].tokens.size() < 2 || Upper(lines[k].tokens[0]) != "*LORVANA" ||

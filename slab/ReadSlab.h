@@ -10,7 +10,8 @@
 
 namespace lorvana {
 
-// Whether the file `name` starts with the tokens *LORVANA SLAB (any case).
+// Whether the file `name` starts with the tokens *LORVANA SLAB (any case),
+// after a UTF-8 byte-order mark if it has one.
 // False as well when it cannot be read, or is not a plain file that can be
 // read twice: the model reader then reads it, or says why it cannot.
 bool IsSlabDescription(const std::string& name);

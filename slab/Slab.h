@@ -71,6 +71,7 @@ struct SlabDescription {
   std::vector<SlabPoint> Outline;
   std::vector<EdgeSupport> Edges;     // edge k runs from vertex k to the next, from 0 here
   std::vector<std::vector<SlabPoint>> Openings;
+  std::vector<int64_t> OpeningLines;  // the line of the description where each opening is
   std::vector<SlabWall> Walls;
   std::vector<SlabColumn> Columns;
   std::vector<SlabBeam> Beams;

@@ -17,6 +17,7 @@
 #include "app/RunAnalysis.h"
 #include "export/AlongBarsExport.h"
 #include "export/Export.h"
+#include "export/SvgText.h"
 #include "tests/TestFiles.h"
 #include "tests/models/Models.h"
 
@@ -204,10 +205,38 @@ TEST(AlongBarsSummary, GivesTheGoverningValuesOfEachCombination) {
                 Short(store.CombinationResults[1].AlongBars[bar].Extremes.Deflection.X));
 }
 
+TEST(AlongBarsSummary, LargestMomentTakesBothSidesOfACoupleAtAnEnd) {
+  // A simply supported span of 10 along X with a couple of 7 at one end:
+  // the moment runs straight from 0 at the other end to ∓7 on the couple's
+  // inner side, and the couple takes it back to 0 at the support. The
+  // largest moment is that inner side, at the end of the bar.
+  const std::string span =
+      "1\n2.0E7 0.001 8.0E6 0.002\n2 1\n0 0\n10 0\n1 2 1\n0 0 0\n0 0 0\n0 1 0\n0 1 0\n*LORVANA 1\n";
+  struct Case {
+    const char* load;
+    const char* largest;
+    const char* drawn;  // as the drawing's title block says it
+  } cases[] = {{"BAR 1 MOMENT 7 AT 10\n", "-7 in bar 1 at 10 from node 1", "-7 na barra 1 a 10 do n\xC3\xB3 1"},
+               {"BAR 1 MOMENT 7 AT 0\n", "7 in bar 1 at 0 from node 1", "7 na barra 1 a 0 do n\xC3\xB3 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.load);
+    ModelStore store;
+    RunModel(store, span + c.load);
+    EXPECT_NE(SummaryText(store, "span.txt").find(std::string("largest bending moment (sagging positive): ") + c.largest +
+                                                  "\n"),
+              std::string::npos);
+    EXPECT_NE(SvgText(store, "span.txt").find(c.drawn), std::string::npos);
+  }
+}
+
 // Counts the elements named `name` in the group of id `group`.
 int Count(const tinyxml2::XMLElement* root, const char* group, const char* name) {
   for (const tinyxml2::XMLElement* g = root->FirstChildElement("g"); g; g = g->NextSiblingElement("g")) {
-    if (std::string(g->Attribute("id")) != group) continue;
+    if (!g->Attribute("id", group)) {
+      const int inside = Count(g, group, name);
+      if (inside >= 0) return inside;
+      continue;
+    }
     int count = 0;
     for (const tinyxml2::XMLElement* e = g->FirstChildElement(name); e; e = e->NextSiblingElement(name)) ++count;
     return count;
@@ -234,7 +263,7 @@ TEST(AlongBarsDrawings, EnvelopeAndDeflectedShape) {
   std::string label = Short(sagging);
   label += " (" + std::to_string(from) + ")</text>";
   EXPECT_NE(envelope.find(label), std::string::npos) << label;
-  EXPECT_NE(envelope.find("over the combinations"), std::string::npos);
+  EXPECT_NE(envelope.find(svg_text::OverCombinations), std::string::npos);
 
   // The deflected shape of the ultimate combination: a line between each
   // two stations of every bar, the largest deflection marked.
@@ -245,7 +274,7 @@ TEST(AlongBarsDrawings, EnvelopeAndDeflectedShape) {
     segments += static_cast<int>(store.CombinationResults[1].AlongBars[b].Stations.size()) - 1;
   }
   EXPECT_EQ(Count(document.RootElement(), "deflection", "line"), segments);
-  EXPECT_NE(shape.find("combination 1: ELU"), std::string::npos);
+  EXPECT_NE(shape.find("Combina\xC3\xA7\xC3\xA3o 1: ELU"), std::string::npos);
 
   // Without the extension there is nothing to envelope, and nothing fails,
   // also on the store of the floor's run, as the window keeps it: the floor
@@ -254,7 +283,7 @@ TEST(AlongBarsDrawings, EnvelopeAndDeflectedShape) {
   RunModel(plain, Floor.substr(0, Floor.find("*LORVANA")));
   const std::string none = EnvelopeSvgText(plain, "floor.txt");
   ASSERT_EQ(document.Parse(none.data(), none.size()), tinyxml2::XML_SUCCESS);
-  EXPECT_NE(none.find("No envelope"), std::string::npos);
+  EXPECT_NE(none.find("Sem envolt\xC3\xB3ria:"), std::string::npos);
   const std::string straight = DeflectionSvgText(plain, "floor.txt", {});
   ASSERT_EQ(document.Parse(straight.data(), straight.size()), tinyxml2::XML_SUCCESS);
   EXPECT_EQ(Count(document.RootElement(), "deflection", "line"), plain.BarCount);
@@ -269,8 +298,8 @@ TEST(AlongBarsCli, WritesTheDrawingsAndTheStationsAsAsked) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   };
   EXPECT_EQ(run("floor.txt report.txt --svg-envelope env.svg --svg-deflection shape.svg --combination 2"), 0);
-  EXPECT_NE(ReadBytes(folder.PathOf("env.svg")).find("Envelope of bending moments"), std::string::npos);
-  EXPECT_NE(ReadBytes(folder.PathOf("shape.svg")).find("combination 2: ELS"), std::string::npos);
+  EXPECT_NE(ReadBytes(folder.PathOf("env.svg")).find("Envolt\xC3\xB3ria dos momentos fletores"), std::string::npos);
+  EXPECT_NE(ReadBytes(folder.PathOf("shape.svg")).find("Combina\xC3\xA7\xC3\xA3o 2: ELS"), std::string::npos);
   EXPECT_EQ(run("floor.txt extremes.txt --stations extremes"), 0);
   EXPECT_NE(ReadBytes(folder.PathOf("extremes.txt")).find("Somente os extremos"), std::string::npos);
   for (const char* wrong : {"--stations", "--stations some", "--stations all --stations all", "--svg-envelope"}) {

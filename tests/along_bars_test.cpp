@@ -242,6 +242,61 @@ TEST(AlongBars, HingeAtAFreeNodeAndAtBothEnds) {
   }
 }
 
+TEST(AlongBars, MomentPeaksWhereverTheShearChangesSign) {
+  // Cantilevers along X, free at node 1 (x = 0) and fixed at node 2, with a
+  // force F up at the free end. From the free end,
+  //   V(x) = F + ∫₀ˣ q,   M(x) = F·x + ∫₀ˣ (x − s)·q(s) ds.
+  //
+  // L = 8, F = 2.05, q = −1 along the bar and 48 → −48 on [2.125, 2.1875].
+  // Before that stretch V = 2.05 − x: zero at 2.05, where M = 2.05²/2. On it,
+  // with t = x − 2.125, the load is 47 − 1536t, and
+  //   V = −0.075 + 47t − 768t²,   zero at t = (47 ∓ √(47² − 4·768·0.075))/1536,
+  //   M = M(2.125) − 0.075t + 23.5t² − 256t³,   M(2.125) = 2.05·2.125 − 2.125²/2.
+  // Both zeros lie within an eighth of the divisions' stretch from 1.6 to
+  // 2.4; the second, x = 2.184558, is the largest moment, 2.123246. After
+  // it V = −0.1375 − (x − 2.1875) stays negative to the support.
+  //
+  // L = 4, F = 3, q = −6 and 8 → 2 on [0.5, 1.25], STATIONS 1. Before that
+  // stretch V = 3 − 6x, zero at 0.5; on it, t = x − 0.5, the load is 2 − 8t
+  // and V = 2t − 4t². The shear only touches zero at 0.5 (no extreme) and
+  // changes sign at t = 1/2, x = 1, where M = F·0.5 − 6·0.5²/2 + ∫₀^½ V dt
+  // = 0.75 + 1/12.
+  const double d = std::sqrt(47.0 * 47.0 - 4 * 768 * 0.075), t1 = (47 - d) / 1536, t2 = (47 + d) / 1536;
+  auto onStretch = [](double t) { return 2.05 * 2.125 - 2.125 * 2.125 / 2 - 0.075 * t + 23.5 * t * t - 256 * t * t * t; };
+  struct Case {
+    const char* name;
+    double L;
+    const char* extension;
+    std::vector<std::pair<double, double>> peaks;  // x and M, the largest last
+  } cases[] = {
+      {"two zeros within one step", 8,
+       "*LORVANA 1\nNODE 1 0 0 2.05\nBAR 1 UNIFORM -1\nBAR 1 LINEAR 48 -48 FROM 2.125 TO 2.1875\n",
+       {{2.05, 2.05 * 2.05 / 2}, {2.125 + t1, onStretch(t1)}, {2.125 + t2, onStretch(t2)}}},
+      {"a zero touched, then one crossed", 4,
+       "*LORVANA 1\nNODE 1 0 0 3\nBAR 1 UNIFORM -6\nBAR 1 LINEAR 8 2 FROM 0.5 TO 1.25\nSTATIONS 1\n",
+       {{1, 0.75 + 1.0 / 12}}},
+  };
+  EXPECT_NEAR(2.125 + t2, 2.184558, 1e-6);
+  EXPECT_NEAR(onStretch(t2), 2.123246, 1e-6);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelStore s = Analysed(OneBar(c.L, Free, Fixed), c.extension);
+    const BarResultsAlong& bar = s.CaseResults[1].AlongBars[1];
+    std::vector<const BarStation*> peaks;
+    for (const BarStation& st : bar.Stations) {
+      if (st.Kind == StationKind::Peak) peaks.push_back(&st);
+    }
+    ASSERT_EQ(peaks.size(), c.peaks.size());
+    for (std::size_t i = 0; i < peaks.size(); ++i) {
+      EXPECT_NEAR(peaks[i]->X, c.peaks[i].first, 1e-12) << i;
+      EXPECT_NEAR(peaks[i]->Moment, c.peaks[i].second, 1e-12) << i;
+      EXPECT_NEAR(peaks[i]->Shear, 0, 1e-12) << i;
+    }
+    EXPECT_NEAR(bar.Extremes.MaxMoment.Value, c.peaks.back().second, 1e-12);
+    EXPECT_EQ(bar.Extremes.MaxMoment.X, peaks.back()->X);
+  }
+}
+
 // ------------------------------------------------ ends, sums and stations
 
 // Every load type on a skew grid with springs, a release and a settlement.
@@ -351,6 +406,87 @@ TEST(AlongBars, StationsAtTheEndsAndAtDivisions) {
   // The couple at the end: the moment jumps by 5 between the two sides of L.
   const BarResultsAlong& couple = s.CaseResults[2].AlongBars[1];
   EXPECT_NEAR(couple.Stations[7].Moment - couple.Stations[6].Moment, 5, 1e-12);
+}
+
+TEST(AlongBars, StationsCloserThanThePrintedPlaceAreOne) {
+  // The report prints positions to four decimals: no two stations closer
+  // than 1e-4, but for the two sides of a jump. A diagonal bar of 3√2 has
+  // its mid-span division at 2.1213203, 2e-5 from a load at 2.1213.
+  using K = StationKind;
+  const double diagonal = 3 * std::sqrt(2.0);
+  const Model skew = {{Section}, {{0, 0, NoLoad, Fixed}, {3, 3, NoLoad, Fixed}}, {{1, 2, 1}}};
+  struct Case {
+    const char* name;
+    Model model;
+    const char* extension;
+    std::vector<std::pair<double, K>> stations;
+  } cases[] = {
+      {"a division beside a load gives way to its sides", skew, "*LORVANA 1\nSTATIONS 2\nBAR 1 POINT -10 AT 2.1213\n",
+       {{0, K::Division}, {2.1213, K::BeforeLoad}, {2.1213, K::AfterLoad}, {diagonal, K::Division}}},
+      {"two loads 5e-5 apart are one jump", OneBar(4, Fixed, Fixed),
+       "*LORVANA 1\nSTATIONS 4\nBAR 1 POINT -1 AT 2\nCASE 2\nBAR 1 POINT -1 AT 2.00005\nCOMBO 1 1*1 + 1*2\n",
+       {{0, K::Division}, {1, K::Division}, {2, K::BeforeLoad}, {2.00005, K::AfterLoad}, {3, K::Division},
+        {4, K::Division}}},
+      {"a load beside the start takes the start for its side before", OneBar(4, Fixed, Fixed),
+       "*LORVANA 1\nSTATIONS 4\nBAR 1 POINT -1 AT 0.00005\n",
+       {{0, K::BeforeLoad}, {0.00005, K::AfterLoad}, {1, K::Division}, {2, K::Division}, {3, K::Division},
+        {4, K::Division}}},
+      {"a couple beside the end takes the end for its side after", OneBar(4, Fixed, Fixed),
+       "*LORVANA 1\nSTATIONS 4\nBAR 1 MOMENT 7 AT 3.99995\n",
+       {{0, K::Division}, {1, K::Division}, {2, K::Division}, {3, K::Division}, {3.99995, K::BeforeLoad},
+        {4, K::AfterLoad}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelStore s = Analysed(c.model, c.extension);
+    for (int32_t n = 1; n <= s.Extension.CaseCount(); ++n) {
+      const BarResultsAlong& bar = s.CaseResults[n].AlongBars[1];
+      ASSERT_EQ(bar.Stations.size(), c.stations.size()) << n;
+      for (std::size_t i = 0; i < bar.Stations.size(); ++i) {
+        EXPECT_NEAR(bar.Stations[i].X, c.stations[i].first, 1e-12) << n << " " << i;
+        EXPECT_EQ(bar.Stations[i].Kind, c.stations[i].second) << n << " " << i;
+      }
+      // The ends are still the end forces.
+      const Matrix& f = s.CaseResults[n].EndForces;
+      EXPECT_NEAR(bar.Stations.front().Moment, f(1, 2), 1e-12) << n;
+      EXPECT_NEAR(bar.Stations.back().Moment, -f(1, 5), 1e-12) << n;
+    }
+  }
+  // One jump takes both loads of the combination.
+  ModelStore both = Analysed(cases[1].model, cases[1].extension);
+  const std::vector<BarStation>& jump = both.CombinationResults[1].AlongBars[1].Stations;
+  EXPECT_NEAR(jump[3].Shear - jump[2].Shear, -2, 1e-12);
+}
+
+TEST(AlongBars, PeaksCloserThanThePrintedPlaceAreOneStation) {
+  // A simply supported span of 4, STATIONS 3. Case 1, q = −10: V = 20 − 10x,
+  // its peak M = 20 at 2. Case 2, a couple of 0.002 at the start: M jumps to
+  // 0.002 there and falls to 0 at the far end, V = −0.0005. The combination
+  // of both has V = 19.9995 − 10x, its peak 5e-5 before case 1's:
+  // M = 20.001 + 1.25e-8 there, 20.001 at 2. One station stands for both
+  // peaks, each result's own; case 2, without a peak, marks it as another's.
+  ModelStore s = Analysed(OneBar(4, PinnedNoSpin, Pinned),
+                          "*LORVANA 1\nSTATIONS 3\nBAR 1 UNIFORM -10\nCASE 2\nBAR 1 MOMENT 0.002 AT 0\n"
+                          "COMBO 1 1*1 + 1*2\n");
+  struct Case {
+    const LoadCaseResults* results;
+    StationKind kind;
+    double peak;
+  } cases[] = {{&s.CaseResults[1], StationKind::Peak, 20},
+               {&s.CaseResults[2], StationKind::OtherPeak, 0},
+               {&s.CombinationResults[1], StationKind::Peak, 20.001}};
+  for (const Case& c : cases) {
+    std::vector<const BarStation*> peaks;
+    for (const BarStation& st : c.results->AlongBars[1].Stations) {
+      if (st.Kind == StationKind::Peak || st.Kind == StationKind::OtherPeak) peaks.push_back(&st);
+    }
+    ASSERT_EQ(peaks.size(), 1u);
+    EXPECT_NEAR(peaks[0]->X, 2, 1e-4);
+    EXPECT_EQ(peaks[0]->Kind, c.kind);
+    if (c.kind == StationKind::Peak) {
+      EXPECT_NEAR(c.results->AlongBars[1].Extremes.MaxMoment.Value, c.peak, 2e-8);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- envelope

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@
 #include "app/RunAnalysis.h"
 #include "export/Export.h"
 #include "tests/TestFiles.h"
+#include "tests/models/Models.h"
 
 namespace lorvana {
 namespace {
@@ -99,7 +102,7 @@ TEST(LoadCaseReport, TheWorkedExampleOfTheReadme) {
                                     "CASE 2 \"Acidental\"\nBAR ALL UNIFORM -2\nCOMBO 1 \"ELU\" 1.4*1 + 1.5*2\n");
   const std::string expected[] = {
       "Unidades: for\xE7" "a kN, comprimento m",
-      "    Barras 1-2: carga uniforme q = -5 em toda a barra",
+      "    Barras 1-2: carga uniformemente distribu\xED" "da q = -5 em toda a barra",
       "    Combina\xE7\xE3o 1: ELU = 1.4 \xD7 caso 1 + 1.5 \xD7 caso 2",
       // Case 1.
       "2                        0.0000000                     0.0000000                    -0.0040000",
@@ -148,7 +151,7 @@ TEST(LoadCaseReport, EchoesEveryStatementAndMarksSprings) {
   const std::string expected[] = {
       "    Barra 1: carga linear q1 = -1 a q2 = -3 de x = 0.5 a x = 3.5",
       "    Barra 1: for\xE7" "a P = -7 em x = 1.25",
-      "    Barra 2: bin\xE1rio M = 4 em x = 2",
+      "    Barra 2: momento concentrado M = 4 em x = 2",
       "    Barra 2: tor\xE7\xE3o T = 3 em x = 1",
       "    Barra 2: tor\xE7\xE3o distribu\xED" "da t = 0.5 em toda a barra",
       "    Barras 1-2: temperatura dt = 10, altura h = 0.5, coeficiente alfa = 0.00001",
@@ -170,6 +173,29 @@ TEST(LoadCaseReport, EchoesEveryStatementAndMarksSprings) {
   EXPECT_TRUE(springRow);
   // A file without loads in a case says so.
   EXPECT_NE(Report(Beam + "*LORVANA 1\nCASE 2 \"vazio\"\n").find("  Sem cargas.\r\n"), std::string::npos);
+}
+
+TEST(LoadCaseReport, NamesAreWrittenInTheReportsCodePage) {
+  // The report is Windows-1252. A name typed in UTF-8 is converted, a
+  // character that has no Windows-1252 form written "?"; a name in
+  // Windows-1252 already, as the files of the original program's time have
+  // them, is kept. Units are names too.
+  const struct {
+    std::string written, reported;
+  } names[] = {
+      {"utiliza\xC3\xA7\xC3\xA3o", "utiliza\xE7\xE3o"},
+      {"utiliza\xE7\xE3o", "utiliza\xE7\xE3o"},
+      {"\xE2\x82\xAC 3 \xE2\x80\x94 \xCE\xA8\xE2\x82\x80", "\x80 3 \x97 ??"},  // € 3 — Ψ₀
+  };
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.reported);
+    const std::string report = Report(Beam + "*LORVANA 1\nUNITS kN \"\xC2\xB5m\"\nCASE 2 \"" + name.written +
+                                      "\"\nCOMBO 1 \"" + name.written + "\" 1*1 + 1*2\n");
+    EXPECT_NE(report.find("\r\nCaso de carga 2: " + name.reported + "\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\r\nCombina\xE7\xE3o 1: " + name.reported + " = 1 \xD7 caso 1"), std::string::npos);
+    EXPECT_NE(report.find("\r\nUnidades: for\xE7" "a kN, comprimento \xB5m\r\n"), std::string::npos);
+    EXPECT_NE(report.find("(kN\xB7\xB5m)"), std::string::npos);
+  }
 }
 
 TEST(LoadCaseReport, NumbersNeverRunIntoTheirNeighbours) {
@@ -208,6 +234,111 @@ TEST(LoadCaseReport, NumbersNeverRunIntoTheirNeighbours) {
   // in the envelope 3 nodes and 2 supports.
   EXPECT_EQ(tables, 14);
   EXPECT_EQ(envelopeRows, 5);
+}
+
+// A line's cells with the column after the last character of each: cells
+// are apart by `gap` blanks or more.
+std::vector<std::pair<std::string, std::size_t>> Cells(const std::string& line, std::size_t gap) {
+  std::vector<std::pair<std::string, std::size_t>> cells;
+  std::size_t start = line.find_first_not_of(' ');
+  while (start != std::string::npos) {
+    std::size_t end = line.find(' ', start);
+    // A run of fewer blanks than `gap` belongs to the cell.
+    while (end != std::string::npos) {
+      const std::size_t next = line.find_first_not_of(' ', end);
+      if (next == std::string::npos || next - end >= gap) break;
+      end = line.find(' ', next);
+    }
+    if (end == std::string::npos) end = line.size();
+    cells.emplace_back(line.substr(start, end - start), end);
+    start = line.find_first_not_of(' ', end);
+  }
+  return cells;
+}
+
+bool IsNumber(const std::string& word) {
+  return !word.empty() && (std::isdigit(static_cast<unsigned char>(word.back())) != 0) &&
+         word.find_first_not_of("-.0123456789") == std::string::npos;
+}
+
+// Checks every table of the sections this program adds: a line of headings,
+// the units in parentheses under them, then the rows. Each unit and each
+// value ends where the heading of its column ends, whatever the length of
+// the node or bar number that labels its row. Gives how many tables.
+int CheckTables(const std::string& report) {
+  const std::vector<std::string> lines = Lines(report);
+  auto isUnits = [](const std::string& line) {
+    if (line.empty() || line[0] != ' ') return false;
+    for (const auto& [cell, end] : Cells(line, 1)) {
+      if (cell.front() != '(' || cell.back() != ')') return false;
+    }
+    return true;
+  };
+  const std::vector<std::string> labels = {"N\xF3", "Barra"};
+  const std::vector<std::string> rowLabels = {"Total", "Cargas", "Rea\xE7\xF5" "es", "Res\xED" "duo", "m\xE1ximo",
+                                              "m\xEDnimo"};
+  const std::vector<std::string> marks = {"antes", "depois", "da", "carga", "momento", "extremo", "(mola)"};
+  auto in = [](const std::vector<std::string>& words, const std::string& word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+  };
+  int tables = 0;
+  for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+    if (!isUnits(lines[k + 1])) continue;
+    ++tables;
+    SCOPED_TRACE(lines[k]);
+    std::vector<std::size_t> ends;
+    bool labelled = false;
+    for (const auto& [heading, end] : Cells(lines[k], 2)) {
+      if (ends.empty() && !labelled && in(labels, heading)) labelled = true;
+      else ends.push_back(end);
+    }
+    for (const auto& [unit, end] : Cells(lines[k + 1], 1)) {
+      EXPECT_TRUE(std::find(ends.begin(), ends.end(), end) != ends.end()) << unit << " ends at " << end;
+    }
+    std::size_t row = k + 2;
+    if (row < lines.size() && lines[row].empty()) ++row;
+    for (; row < lines.size() && !lines[row].empty(); ++row) {
+      const auto cells = Cells(lines[row], 1);
+      if (!IsNumber(cells[0].first) && !in(rowLabels, cells[0].first)) break;
+      std::vector<std::size_t> values;
+      bool free = false;
+      for (std::size_t c = 0; c < cells.size(); ++c) {
+        const std::string& word = cells[c].first;
+        if ((c == 0 && labelled) || in(rowLabels, word) || in(marks, word)) continue;
+        EXPECT_TRUE(IsNumber(word) || word == "livre") << lines[row];
+        free = free || word == "livre";
+        values.push_back(cells[c].second);
+      }
+      for (std::size_t end : values) {
+        EXPECT_TRUE(std::find(ends.begin(), ends.end(), end) != ends.end()) << lines[row];
+      }
+      if (!free) {
+        EXPECT_EQ(values.size(), ends.size()) << lines[row];
+      }
+    }
+  }
+  return tables;
+}
+
+TEST(LoadCaseReport, TablesGiveTheirUnitsAndStayAligned) {
+  // Without UNITS the headings name the quantities' kinds: a moment is
+  // força·comprimento. Per case and combination: the reactions, the
+  // equilibrium and a table of stations per bar; before them, the nodal
+  // loads of case 1 and the resultants of both cases; in the envelope a table
+  // per bar, the nodes and the supports.
+  const std::string beams = Report(Beam + "*LORVANA 1\nCASE 2 \"q\"\nBAR ALL UNIFORM -2\nCOMBO 1 \"ELU\" 1.4*1 + 1.5*2\n");
+  EXPECT_EQ(CheckTables(beams), 3 + 3 * (2 + 2) + 2 + 2);
+  EXPECT_NE(beams.find("(for\xE7" "a\xB7" "comprimento)"), std::string::npos);
+  EXPECT_NE(beams.find("(comprimento)"), std::string::npos);
+  EXPECT_EQ(beams.find("(kN"), std::string::npos);
+
+  // A floor of 1025 nodes and 1984 bars: one line of extremes per bar, node
+  // numbers of one to four digits in the envelope of displacements.
+  const std::string floor = Report(test::ModelText(test::FloorGrid(40, 24)) +
+                                   "*LORVANA 1\nUNITS kN m\nCOMBO 1 \"ELU\" 1.4*1\n");
+  EXPECT_EQ(CheckTables(floor), 2 + 2 * 3 + 3);
+  EXPECT_NE(floor.find("\r\n1000 m\xE1ximo"), std::string::npos);
+  EXPECT_NE(floor.find("(kN\xB7m)"), std::string::npos);
 }
 
 // ------------------------------------------------ exports
@@ -300,15 +431,16 @@ TEST(LoadCaseExports, CsvSummaryAndDrawingOfEachCaseAndCombination) {
   }
 
   // The drawing of case 2 shows its two uniform loads on four bars and the
-  // point load; the combination's, the loads of both cases.
+  // point load; the combination's, the loads of both cases, those on one
+  // bar as their sum.
   const struct {
     ResultChoice choice;
     const char* title;
     int distributed;
     const char* point;
   } drawings[] = {
-      {{ResultChoice::Kind::Case, 2}, "load case 2: Acidental", 4, "force -15 at 1.5"},
-      {{ResultChoice::Kind::Combination, 1}, "combination 1: ELU", 12 + 4, "force -21 at 1.5"},
+      {{ResultChoice::Kind::Case, 2}, "Caso de carga 2: Acidental", 4, "for\xC3\xA7" "a P = -15 em x = 1.5"},
+      {{ResultChoice::Kind::Combination, 1}, "Combina\xC3\xA7\xC3\xA3o 1: ELU", 12, "for\xC3\xA7" "a P = -21 em x = 1.5"},
   };
   for (const auto& d : drawings) {
     SCOPED_TRACE(d.title);

@@ -8,6 +8,7 @@
 
 #include "model/Errors.h"
 #include "model/ReadModel.h"
+#include "slab/ReadSlab.h"
 #include "tests/TestFiles.h"
 
 namespace lorvana {
@@ -170,8 +171,18 @@ TEST(ReadExtension, MistakesNameTheLineTheTokenAndWhatWasExpected) {
       {"CASE 2 \"live", "\"\"live\" has no closing quote; expected a name between quotes"},
       {"COMBO 1 \"ULS\" 1.35*1 + 1.5*2", "\"2\": combination 1 takes case 2, but the file has 1 load case"},
       {"COMBO 2 \"ULS\" 1.35*1", "\"2\": combination 2 is out of order; expected the combination number 1"},
-      {"COMBO 1 \"ULS\" 1.35 + 1.5*1", "\"1.35+1.5\" is not a factor; expected terms factor*case joined by + (such "
+      // The terms quoted as written, blanks included.
+      {"COMBO 1 \"ULS\" 1.35 + 1.5*1", "\"1.35 + 1.5\" is not a factor; expected terms factor*case joined by + (such "
                                        "as 1.4*1 + 1.5*2)"},
+      {"COMBO 1 \"ULS\" 1*1 1*1", "\"1 1*1\" is not a case number; expected terms factor*case joined by + (such as "
+                                  "1.4*1 + 1.5*2)"},
+      {"COMBO 1 \"ULS\" 1.35 * 1 +", "the line ends where a term factor*case after \"+\" was expected"},
+      {"COMBO 1 \"ULS\" 1.35*1 + 1.5", "\"1.5\" has no \"*\"; expected terms factor*case joined by + (such as "
+                                       "1.4*1 + 1.5*2)"},
+      {"COMBO 1 \"ULS\" 1.35*1 + * 1", "\"* 1\" has no factor before \"*\"; expected terms factor*case joined by + "
+                                       "(such as 1.4*1 + 1.5*2)"},
+      {"COMBO 1 \"ULS\" 1.5*1 + 1.35 *", "\"1.35 *\" has no case number after \"*\"; expected terms factor*case "
+                                         "joined by + (such as 1.4*1 + 1.5*2)"},
       {"COMBO 1 \"ULS\"", "the line ends where terms factor*case joined by + (such as 1.4*1 + 1.5*2) was expected"},
       {"SETTLE 2 W -0.01", "\"2\": node 2 is free in translation along Z: a settlement needs a fixed degree of "
                            "freedom (block 7 fixes it with 0)"},
@@ -208,6 +219,53 @@ TEST(ReadExtension, MistakesNameTheLineTheTokenAndWhatWasExpected) {
       EXPECT_EQ(e.Detail(), "the line reads: " + c.extension.substr(c.extension.rfind('\n') + 1));
     }
   }
+}
+
+TEST(ReadExtension, NamesWithControlCharactersAreRefused) {
+  // A name goes into the report and the drawings, where a tab breaks a line's
+  // layout and an escape acts on the terminal. The message shows each control
+  // character as \xHH; the line it quotes keeps its tabs. Bytes 0x80 to 0x9F
+  // are letters and signs in Windows-1252 and controls only in UTF-8.
+  const struct {
+    std::string extension;
+    std::string message;  // after "<file>, line 20: "
+  } refused[] = {
+      {"CASE 2 \"Perm\tanente\"", "\"Perm\\x09anente\" has a control character; expected a name without control "
+                                  "characters"},
+      {"COMBO 1 \"ELU\x1B[2J\" 1*1", "\"ELU\\x1B[2J\" has a control character; expected a name without control "
+                                     "characters"},
+      {"CASE 2 \"a\x7F\"", "\"a\\x7F\" has a control character; expected a name without control characters"},
+      {"CASE 2 \"a\xC2\x85\"", "\"a\\xC2\\x85\" has a control character; expected a name without control characters"},
+      {"UNITS \"k\x01N\" m", "\"k\\x01N\" has a control character; expected the name of the force unit"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.extension);
+    TempFolder folder;
+    const std::string name = folder.Write("m.txt", Positional + "*LORVANA 1\n" + c.extension + "\n");
+    ModelStore store;
+    try {
+      ReadModel(store, name);
+      ADD_FAILURE() << "no failure";
+    } catch (const EModelError& e) {
+      EXPECT_EQ(e.Message(), name + ", line 20: " + c.message);
+      EXPECT_EQ(e.Detail().find('\x1B'), std::string::npos);
+      EXPECT_EQ(e.Detail().find('\x01'), std::string::npos);
+    }
+  }
+
+  // The slab description reads its names the same way.
+  try {
+    ReadSlabText("slab.txt", "*LORVANA SLAB 1\nCASE 1 \"Perm\x07\"\n");
+    ADD_FAILURE() << "no failure";
+  } catch (const EModelError& e) {
+    EXPECT_EQ(e.Message(), "slab.txt, line 2: \"Perm\\x07\" has a control character; expected a name without control "
+                           "characters");
+  }
+
+  // Windows-1252 names, the files of the original program's time, keep
+  // their bytes.
+  const std::string cp1252 = "\x80 \x93" "carga\x94 utiliza\xE7\xE3o";
+  EXPECT_EQ(Read("*LORVANA 1\nCASE 2 \"" + cp1252 + "\"\n").Extension.Cases[2].Name, cp1252);
 }
 
 }  // namespace

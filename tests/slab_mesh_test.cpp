@@ -196,6 +196,32 @@ TEST(SlabMesh, SupportsOfEdgesWallsAndColumns) {
   EXPECT_EQ(s.Slab.Grid.Nodes[at(1, 2)].edge, 3);
 }
 
+// Next to an opening in the corner of the slab, along edges 1 and 4: a
+// column on the opening's corners and a wall partly along its edge hold
+// the nodes that the slab reaches, and a beam along its inner edge is
+// carried over its whole length.
+TEST(SlabMesh, SupportsOnAnOpeningsEdgeHoldWhatTheSlabReaches) {
+  ModelStore s = Meshed(
+      "SPACING 1\nOUTLINE 0 0 4 0 4 3 0 3\nOPENING 0 0 2 0 2 2 0 2\nEDGE ALL FREE\n"
+      "COLUMN 2 0\nCOLUMN 0 2\nCOLUMN 2 2 FIXED\nWALL 0 0 4 0\nBEAM 0 2 4 2 WIDTH 0.2 DEPTH 0.5\n");
+  std::vector<double> held;  // the x of the nodes along y = 0 whose deflection is held
+  for (int32_t n = 1; n <= s.NodeCount; ++n) {
+    const double x = s.NodeX[n], y = s.NodeY[n];
+    EXPECT_FALSE(x < 2 && y < 2) << "node " << n << " in the opening";
+    if (y == 0 && s.NodalRestraints(n, 3) == 0) held.push_back(x);
+    if ((x == 2 && y == 0) || (x == 0 && y == 2)) {
+      EXPECT_EQ(s.NodalRestraints(n, 3), 0) << x << ", " << y;
+    }
+    if (x == 2 && y == 2) {
+      EXPECT_EQ(s.Slab.Grid.Nodes[n].column, 3);
+    }
+  }
+  EXPECT_EQ(held, (std::vector<double>{2, 3, 4}));
+  int32_t beamBars = 0;
+  for (int32_t b = 1; b <= s.BarCount; ++b) beamBars += s.Slab.Grid.Bars[b].beam == 1;
+  EXPECT_EQ(beamBars, 4);
+}
+
 // The force, and its first moments Σ F·x and Σ F·y, of a case's nodal loads.
 struct Resultant {
   double F = 0, Fx = 0, Fy = 0;
@@ -296,6 +322,25 @@ TEST(SlabMesh, MalformedDescriptionsNameTheLine) {
       {"OPENING 1 1 2 1 2 2 1 2\nWALL 0 1.5 4 1.5\n",
        "line 7: \"WALL\": the wall from (0, 1.5) to (4, 1.5) runs outside the slab or across an opening"},
       {"WALL 1 1 1 1\n", "line 6: \"WALL\": the wall has no length"},
+      // An opening in the corner, along edges 1 and 4: no slab reaches its
+      // edges there.
+      {"OPENING 0 0 2 0 2 2 0 2\nCOLUMN 1 0\n", "line 7: \"COLUMN\": no part of the slab reaches the column at (1, 0): "
+                                               "it stands on an opening's edge with no slab around it"},
+      {"OPENING 0 0 2 0 2 2 0 2\nCOLUMN 0 0 SPRING W 100\n",
+       "line 7: \"COLUMN\": no part of the slab reaches the column at (0, 0)"},
+      {"OPENING 0 0 2 0 2 2 0 2\nWALL 0 0 0 1.5 FIXED\n",
+       "line 7: \"WALL\": no part of the slab reaches the wall from (0, 0) to (0, 1.5): it runs along an opening's edge "
+       "with no slab beside it and would hold nothing"},
+      {"OPENING 1 1 2 1 2 2 1 2\nOPENING 2 1 3 1 3 2 2 2\nWALL 2 1.25 2 1.75\n",
+       "line 8: \"WALL\": no part of the slab reaches the wall from (2, 1.25) to (2, 1.75)"},
+      {"OPENING 0 0 2 0 2 2 0 2\nBEAM 1 0 0 0 WIDTH 0.2 DEPTH 0.5\n",
+       "line 7: \"BEAM\": no part of the slab reaches the beam from (1, 0) to (0, 0): it runs along an opening's edge "
+       "with no slab beside it, where no bar would carry it"},
+      {"OPENING 0 0 2 0 2 2 0 2\nBEAM 0 0 4 0 WIDTH 0.2 DEPTH 0.5\n",
+       "line 7: \"BEAM\": no part of the slab reaches the beam from (0, 0) to (4, 0) between (0, 0) and (2, 0): it runs"},
+      {"OPENING 0 0 4 0 4 3 0 3\n", "line 6: \"OPENING\": the opening covers the whole slab, which leaves nothing to analyse"},
+      {"OPENING 0 0 2 0 2 3 0 3\nOPENING 2 0 4 0 4 3 2 3\n",
+       "slab.txt: the openings cover the whole slab, which leaves nothing to analyse"},
       {"EDGE 5 FIXED\n", "line 6: \"5\" names edge 5, but the model has 4 edges"},
       {"EDGE 2 HINGED\n", "line 6: \"HINGED\" is not an edge support; expected SIMPLE, FIXED or FREE"},
       {"POINT -1 4.5 1\n", "line 6: \"POINT\": the force at (4.5, 1) acts outside the slab"},

@@ -18,6 +18,7 @@
 #include "app/RunAnalysis.h"
 #include "export/ModelFile.h"
 #include "model/ReadModel.h"
+#include "report/ReportText.h"
 #include "slab/Mesh.h"
 #include "slab/MeshCommand.h"
 #include "slab/ReadSlab.h"
@@ -122,7 +123,7 @@ TEST(SlabRun, TheWrittenModelReadsBackToTheSameModel) {
 // A report of the grid's model file less the line that says where in that
 // file its extension starts, which a slab's own report has no reason to give.
 std::string WithoutExtensionLine(std::string report) {
-  const std::size_t at = report.find("A extens\xE3o come\xE7" "a na linha ");
+  const std::size_t at = report.find(report_text::ExtensionStartsAt);
   if (at != std::string::npos) report.erase(at, report.find("\r\n", at) + 2 - at);
   return report;
 }

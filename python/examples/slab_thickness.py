@@ -5,7 +5,7 @@ and 2 kN/m2 of use load: for each thickness, the largest deflection of the
 service combination (ELS) and the largest moment mx, tabulated, and plotted
 with matplotlib when it is installed.
 
-    PYTHONPATH=build/python python3 python/examples/slab_thickness.py [PLOT.png]
+    PYTHONPATH=build/python /usr/bin/python3 python/examples/slab_thickness.py [PLOT.png]
 """
 import sys
 

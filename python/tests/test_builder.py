@@ -129,6 +129,19 @@ def test_nodal_loads_add_up_and_keep_minus_zero():
     assert np.signbit(c.run().case(2).applied_loads[0, 2])
 
 
+def test_settlement_of_minus_zero_is_written(tmp_path):
+    """A support settling by -0 reports a displacement of -0: the model file
+    written keeps it, and reads back to the same bits."""
+    m = build_example()
+    m.add_case("settles").settle(1, w=-0.0)
+    m.write(tmp_path / "model.txt")
+    assert b"SETTLE 1 W -0\r\n" in (tmp_path / "model.txt").read_bytes()
+    mine, theirs = m.run().case(1), lorvana.read(tmp_path / "model.txt").run().case(1)
+    assert np.signbit(mine.displacements[0, 2])
+    for field in FIELDS:
+        assert same_bits(getattr(mine, field), getattr(theirs, field)), field
+
+
 def test_model_without_extension_stays_plain():
     """No case, spring, release or modifier: the plain report of the seven blocks."""
     results = build_example().run()
