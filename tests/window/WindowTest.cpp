@@ -839,8 +839,10 @@ void WindowTest::progressDialogFollowsTheRun() {
     }
     stepper.Release();
   }
-  QCOMPARE(seen, (QList<RunPhase>{RunPhase::Reading, RunPhase::Assembling, RunPhase::Ordering, RunPhase::Assembling,
-                                  RunPhase::Factorising, RunPhase::Solving, RunPhase::Writing}));
+  // The floor is within the original capacities: auto keeps the file's
+  // numbering and has no ordering to do.
+  QCOMPARE(seen, (QList<RunPhase>{RunPhase::Reading, RunPhase::Assembling, RunPhase::Factorising, RunPhase::Solving,
+                                  RunPhase::Writing}));
   QVERIFY(shares >= 1);
   QTRY_VERIFY(!form->findChild<QProgressDialog*>());
   QVERIFY(form->Button1->isEnabled());
