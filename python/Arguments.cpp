@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/CodePage.h"
 #include "python/Binding.h"
 
 namespace lorvana::python {
@@ -75,12 +76,10 @@ std::string PathOf(py::handle path) {
 }
 
 const std::string& Name(const char* name, const std::string& value) {
-  for (const char c : value) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || u < 32 || u == 127) {
-      throw py::value_error(std::string(name) + " may not hold a double quote or a control character: " +
-                            std::string(py::repr(py::str(value))));
-    }
+  // The reader's own rule for names, and a quote would end the name early.
+  if (value.find('"') != std::string::npos || HasControlCharacter(value)) {
+    throw py::value_error(std::string(name) + " may not hold a double quote or a control character: " +
+                          std::string(py::repr(py::str(value))));
   }
   return value;
 }

@@ -60,6 +60,7 @@ VALUE_MISTAKES = [
     (lambda s: s.model.add_case('say "hi"'), "name may not hold a double quote or a control character"),
     (lambda s: s.model.add_combination("ELU\nCASE 3", {1: 1.0}), "name may not hold"),
     (lambda s: s.slab.add_case("a\tb"), "name may not hold"),
+    (lambda s: s.model.add_case("a\u0085b"), "name may not hold"),  # a C1 control, as the reader refuses
     (lambda s: s.model.add_combination("ELU", {s.other.add_case("x"): 1.0}), "factors: case 1 is a case of another model"),
 ]
 
