@@ -283,7 +283,12 @@ int main(int argc, char** argv) {
 
   // The stiffness matrix of a large model is big: the store lives on the heap.
   auto store = std::make_unique<lorvana::ModelStore>();
-  store->Outputs = {!extras.json.empty(), !extras.csv.empty(), !extras.svg.empty(), extras.summary};
+  store->Outputs = {.json = !extras.json.empty(),
+                    .csv = !extras.csv.empty(),
+                    .svg = !extras.svg.empty(),
+                    .summary = extras.summary,
+                    .svgEnvelope = !extras.svgEnvelope.empty(),
+                    .svgDeflection = !extras.svgDeflection.empty()};
   store->Solver = solver;
   // When auto leaves the exact solver, it says so once, before anything else.
   auto note = [&] {
