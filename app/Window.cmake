@@ -7,7 +7,7 @@ set_target_properties(lorvana_window PROPERTIES AUTOMOC ON)
 target_link_libraries(lorvana_window PUBLIC lorvana_core Qt6::Widgets)
 
 add_executable(lorvana app/Project1.cpp)
-target_link_libraries(lorvana PRIVATE lorvana_window)
+target_link_libraries(lorvana PRIVATE lorvana_window lorvana_commandline)
 
 add_executable(lorvana_window_tests tests/window/WindowTest.cpp)
 set_target_properties(lorvana_window_tests PROPERTIES AUTOMOC ON)

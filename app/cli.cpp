@@ -7,7 +7,6 @@
 // file cut short or with lone carriage returns ("lorvana-cli: warning: ..."
 // on standard error). On failure the first line on standard error is the text
 // the window's message box would show, then lines of detail, then warnings.
-#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,9 +17,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/Analysis.h"
+#include "app/CommandLine.h"
 #include "app/RunAnalysis.h"
 #include "app/TerminalProgress.h"
 #include "export/AlongBarsExport.h"
@@ -32,17 +33,19 @@ namespace {
 
 const char* const Program = "lorvana-cli";
 
-
 // "exact|renumbered|auto", or with `last` before the last name: "exact,
 // renumbered or auto".
-std::string SolverList(const char* between, const char* last) {
+template <typename Named, std::size_t N>
+std::string NameList(const Named (&named)[N], const char* between, const char* last) {
   std::string names;
-  for (const lorvana::NamedSolver& s : lorvana::SolverNames) {
-    if (!names.empty()) names += &s == &lorvana::SolverNames[std::size(lorvana::SolverNames) - 1] ? last : between;
+  for (const Named& s : named) {
+    if (!names.empty()) names += &s == &named[N - 1] ? last : between;
     names += s.name;
   }
   return names;
 }
+
+std::string SolverList(const char* between, const char* last) { return NameList(lorvana::SolverNames, between, last); }
 
 std::string Usage() {
   return "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR]\n"
@@ -114,11 +117,6 @@ void Warnings(const std::vector<std::string>& notes) {
   for (const std::string& note : notes) std::fprintf(stderr, "%s: warning: %s\n", Program, note.c_str());
 }
 
-int WrongUsage(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n%s", Program, why.c_str(), Usage().c_str());
-  return 2;
-}
-
 // What is asked for beside the report; an empty name is not asked for.
 struct Extras {
   std::string json, csv, svg, svgEnvelope, svgDeflection;
@@ -168,21 +166,6 @@ std::chrono::steady_clock::duration ProgressDelay() {
   return std::chrono::seconds(2);
 }
 
-// The options that take a value: what each needs after it, and which values
-// it takes. Each takes at most one value, so that a missing one is told as
-// such, and may be given once.
-struct ValueOption {
-  ValueOption(const char* name, std::string needs, bool (*takes)(const std::string&))
-      : name(name), needs(std::move(needs)), takes(takes) {}
-  const char* name;
-  std::string needs;
-  bool (*takes)(const std::string& value);
-  std::vector<std::string> values;
-  CLI::Option* option = nullptr;
-  bool Given() const { return option->count() > 0; }
-  const std::string& Value() const { return values.front(); }
-};
-
 bool IsName(const std::string& value) { return !value.empty(); }
 
 bool IsCaseNumber(const std::string& value) {
@@ -199,72 +182,42 @@ bool IsSolver(const std::string& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // CLI11 finds the options, their values and the names in any order, "--"
-  // included; what each value must be, and the messages, are this tool's.
-  CLI::App app;
-  app.set_help_flag();
-  app.allow_extras();
-  std::vector<std::string> names;
-  app.add_option("names", names);
-  ValueOption json{"--json", "a name", IsName}, csv{"--csv", "a name", IsName}, svg{"--svg", "a name", IsName},
-      svgEnvelope{"--svg-envelope", "a name", IsName}, svgDeflection{"--svg-deflection", "a name", IsName},
-      caseNumber{"--case", "a number from 1", IsCaseNumber}, combination{"--combination", "a number from 1", IsCaseNumber},
-      stations{"--stations", "all or extremes", IsStations}, solverName{"--solver", SolverList(", ", " or "), IsSolver};
-  ValueOption* const valueOptions[] = {&json, &csv, &svg, &svgEnvelope, &svgDeflection,
-                                       &caseNumber, &combination, &stations, &solverName};
-  for (ValueOption* o : valueOptions) {
-    o->option = app.add_option(o->name, o->values)
-                    ->expected(0, 1)
-                    ->allow_extra_args(false)
-                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  }
-  bool help = false, version = false, summary = false, progress = false;
-  for (auto [flag, value] : {std::pair{"-h,--help", &help}, {"--version", &version}, {"--summary", &summary}}) {
-    app.add_flag(flag, *value)->disable_flag_override();
-  }
+  lorvana::CommandLine line(Program, Usage());
+  using Value = lorvana::CommandLine::Value;
+  Value& json = line.AddValue("--json", "a name", IsName);
+  Value& csv = line.AddValue("--csv", "a name", IsName);
+  Value& svg = line.AddValue("--svg", "a name", IsName);
+  Value& svgEnvelope = line.AddValue("--svg-envelope", "a name", IsName);
+  Value& svgDeflection = line.AddValue("--svg-deflection", "a name", IsName);
+  Value& caseNumber = line.AddValue("--case", "a number from 1", IsCaseNumber);
+  Value& combination = line.AddValue("--combination", "a number from 1", IsCaseNumber);
+  Value& stations = line.AddValue("--stations", "all or extremes", IsStations);
+  Value& solverName = line.AddValue("--solver", SolverList(", ", " or "), IsSolver);
+  const lorvana::CommandLine::Flag& summary = line.AddFlag("--summary");
   // The last of the two given decides.
-  CLI::Option* progressFlag = app.add_flag("--progress,!--no-progress", progress)->disable_flag_override();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return WrongUsage(e.what());
-  }
-  if (help) {
-    std::fputs(Usage().c_str(), stdout);
-    return 0;
-  }
-  if (version) {
-    std::printf("%s %s\n", Program, LORVANA_VERSION);
-    return 0;
-  }
-  for (const std::string& extra : app.remaining()) {
-    if (extra != "--") return WrongUsage("unknown option " + extra);
-  }
-  if (caseNumber.option->count() + combination.option->count() > 1) {
-    return WrongUsage("--case and --combination choose one drawing, give one of them once");
-  }
-  for (const ValueOption* o : valueOptions) {
-    if (!o->Given()) continue;
-    if (o->values.empty() || !o->takes(o->Value())) return WrongUsage(std::string(o->name) + " needs " + o->needs + " after it");
-    if (o->option->count() > 1) return WrongUsage(std::string(o->name) + " is given twice");
+  const lorvana::CommandLine::Flag& progress = line.AddFlag("--progress,!--no-progress");
+  if (std::optional<int> status = line.Parse(argc, argv)) return *status;
+  const std::vector<std::string>& names = line.Names();
+  if (caseNumber.Count() + combination.Count() > 1) {
+    return line.WrongUsage("--case and --combination choose one drawing, give one of them once");
   }
 
   Extras extras;
   for (auto [file, option] : {std::pair{&extras.json, &json}, {&extras.csv, &csv}, {&extras.svg, &svg},
                               {&extras.svgEnvelope, &svgEnvelope}, {&extras.svgDeflection, &svgDeflection}}) {
-    if (option->Given()) *file = option->Value();
+    if (option->Given()) *file = option->Text();
   }
-  extras.summary = summary;
-  for (const ValueOption* o : {&caseNumber, &combination}) {
+  extras.summary = summary.on;
+  for (const Value* o : {&caseNumber, &combination}) {
     if (!o->Given()) continue;
     extras.choiceOption = o->name;
     extras.choice = {o == &caseNumber ? lorvana::ResultChoice::Kind::Case : lorvana::ResultChoice::Kind::Combination,
-                     std::stoi(o->Value())};
+                     std::stoi(o->Text())};
   }
-  if (stations.Given()) extras.stations = stations.Value();
+  if (stations.Given()) extras.stations = stations.Text();
   lorvana::SolverChoice solver = lorvana::SolverChoice::Auto;
   for (const lorvana::NamedSolver& s : lorvana::SolverNames) {
-    if (solverName.Given() && solverName.Value() == s.name) solver = s.choice;
+    if (solverName.Given() && solverName.Text() == s.name) solver = s.choice;
   }
 
   if (names.size() == 3 && names[0] == "mesh" && !extras.Any()) {
@@ -276,9 +229,9 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (names.size() != 2) return WrongUsage("expected an input file and an output file");
+  if (names.size() != 2) return line.WrongUsage("expected an input file and an output file");
   if (!extras.choiceOption.empty() && extras.svg.empty() && extras.svgDeflection.empty()) {
-    return WrongUsage(extras.choiceOption + " chooses what --svg draws");
+    return line.WrongUsage(extras.choiceOption + " chooses what --svg draws");
   }
 
   // The stiffness matrix of a large model is big: the store lives on the heap.
@@ -300,7 +253,7 @@ int main(int argc, char** argv) {
   // reads standard error finds the messages alone. The line is erased
   // before any other text.
   std::unique_ptr<lorvana::TerminalProgress> shown;
-  if (progressFlag->count() > 0 ? progress : isatty(STDERR_FILENO) == 1) {
+  if (progress.Given() ? progress.on : isatty(STDERR_FILENO) == 1) {
     shown = std::make_unique<lorvana::TerminalProgress>(stderr, Program, ProgressDelay());
     store->Progress = shown.get();
   }

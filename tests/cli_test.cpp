@@ -403,6 +403,35 @@ TEST(Cli, WrongCommandLinesSayWhatIsWrongThenTheUsage) {
   }
 }
 
+#ifdef LORVANA_WINDOW_PROGRAM
+TEST(Cli, TheWindowReadsItsCommandLineAsTheToolDoes) {
+  // One reader for both programs: a wrong command line is told alike, the
+  // program's name aside. (Past --help and --version the window needs a
+  // display, here Qt's offscreen one.)
+  test::ScopedEnvironment offscreen("QT_QPA_PLATFORM", "offscreen");
+  TempFolder folder;
+  // The program's first line of its own; Qt may warn before it.
+  auto told = [&](const char* program, const char* name, const std::string& arguments, int& status) {
+    const std::string command = "cd '" + folder.Path() + "' && timeout 60 '" + program + "' " + arguments +
+                                " >stdout.txt 2>stderr.txt";
+    const int raw = std::system(command.c_str());
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const std::string err = "\n" + test::ReadBytes(folder.PathOf("stderr.txt"));
+    const std::size_t start = err.find("\n" + std::string(name) + ": ");
+    return start == std::string::npos ? err : FirstLine(err.substr(start + 1));
+  };
+  for (const char* wrong : {"--frobnicate", "-x model.txt", "--help=yes", "--version=2"}) {
+    SCOPED_TRACE(wrong);
+    int toolStatus = 0, windowStatus = 0;
+    const std::string tool = told(LORVANA_CLI, "lorvana-cli", wrong, toolStatus);
+    const std::string window = told(LORVANA_WINDOW_PROGRAM, "lorvana", wrong, windowStatus);
+    EXPECT_EQ(toolStatus, 2);
+    EXPECT_EQ(windowStatus, 2);
+    EXPECT_EQ(window, "lorvana" + tool.substr(tool.find(':'))) << tool;
+  }
+}
+#endif
+
 // The progress line, without the wait of two seconds: where it is drawn,
 // and that it leaves the messages and the report as they are.
 TEST(Cli, ProgressOnATerminalOrWhenAskedAndErasedBeforeMessages) {
