@@ -28,6 +28,7 @@
 #include "export/Export.h"
 #include "slab/MeshCommand.h"
 #include "model/Errors.h"
+#include "model/Files.h"
 
 namespace {
 
@@ -84,7 +85,8 @@ std::string Usage() {
          "--json and --csv):\n"
          "  --stations all       every station, however many bars\n"
          "  --stations extremes  the extremes alone, however few bars\n"
-         "A failed analysis writes none of these. Files are created or replaced.\n"
+         "A failed analysis writes none of these. Files are created or replaced;\n"
+         "no two of them, nor one of them and INPUT, may be the same file.\n"
          "\n"
          "  --solver S  " + SolverList(", ", " or ") + " (the default): auto keeps\n"
          "              the file's numbering unless renumbering the nodes makes the\n"
@@ -151,6 +153,41 @@ std::string WriteExtras(lorvana::ModelStore& store, const std::string& modelName
   if (!extras.svgEnvelope.empty()) lorvana::WriteTextFile(extras.svgEnvelope, svgEnvelope);
   if (!extras.svgDeflection.empty()) lorvana::WriteTextFile(extras.svgDeflection, svgDeflection);
   return summary;
+}
+
+// A file the run reads or writes, as the command line names it.
+struct NamedPath {
+  std::string what;  // "INPUT", "OUTPUT", "--json"...
+  std::string path;
+};
+
+// Every file the run may write, and the one it reads: a file named twice
+// would be read after it was replaced, or replaced by the file named after
+// it. The folder of --csv counts as well as the files it may hold.
+std::vector<NamedPath> PathsOfRun(const std::string& input, const std::string& output, const Extras& extras) {
+  std::vector<NamedPath> paths = {{"INPUT", input}, {"OUTPUT", output}};
+  for (auto [what, path] : {std::pair{"--json", &extras.json}, {"--svg", &extras.svg},
+                            {"--svg-envelope", &extras.svgEnvelope}, {"--svg-deflection", &extras.svgDeflection},
+                            {"--csv", &extras.csv}}) {
+    if (!path->empty()) paths.push_back({what, *path});
+  }
+  if (!extras.csv.empty()) {
+    for (const char* name : lorvana::CsvFileNames) paths.push_back({"--csv", extras.csv + "/" + name});
+  }
+  return paths;
+}
+
+// The first two of `paths` that lead to the same file, told as a wrong
+// command line; "" when they all differ.
+std::string SharedPath(const std::vector<NamedPath>& paths) {
+  for (std::size_t a = 0; a < paths.size(); ++a) {
+    for (std::size_t b = a + 1; b < paths.size(); ++b) {
+      if (!lorvana::SameFile(paths[a].path, paths[b].path)) continue;
+      return paths[a].what + " \"" + paths[a].path + "\" and " + paths[b].what + " \"" + paths[b].path +
+             "\" are the same file";
+    }
+  }
+  return "";
 }
 
 // How long a run goes before its progress is shown: two seconds, or
@@ -221,6 +258,8 @@ int main(int argc, char** argv) {
   }
 
   if (names.size() == 3 && names[0] == "mesh" && !extras.Any()) {
+    const std::string shared = SharedPath({{"SLAB", names[1]}, {"MODEL", names[2]}});
+    if (!shared.empty()) return line.WrongUsage(shared);
     try {
       lorvana::WriteMeshedModel(names[1], names[2]);
     } catch (...) {
@@ -233,6 +272,8 @@ int main(int argc, char** argv) {
   if (!extras.choiceOption.empty() && extras.svg.empty() && extras.svgDeflection.empty()) {
     return line.WrongUsage(extras.choiceOption + " chooses what --svg draws");
   }
+  const std::string shared = SharedPath(PathsOfRun(names[0], names[1], extras));
+  if (!shared.empty()) return line.WrongUsage(shared);
 
   // The stiffness matrix of a large model is big: the store lives on the heap.
   auto store = std::make_unique<lorvana::ModelStore>();
@@ -265,18 +306,24 @@ int main(int argc, char** argv) {
     const lorvana::StationLines lines = extras.stations == "all"        ? lorvana::StationLines::Every
                                         : extras.stations == "extremes" ? lorvana::StationLines::ExtremesOnly
                                                                         : lorvana::StationLines::BySize;
-    lorvana::RunAnalysis(*store, names[0], names[1], lines);
-    clear();
-    note();
+    lorvana::ReadInput(*store, names[0]);
+    // A drawing of a case or combination the model lacks is a wrong
+    // command line, told before anything is written.
     if (!lorvana::Exists(*store, extras.choice)) {
+      clear();
       const lorvana::ModelExtension& x = store->Extension;
       const bool isCase = extras.choice.kind == lorvana::ResultChoice::Kind::Case;
       const int32_t count = !x.Present ? (isCase ? 1 : 0) : isCase ? x.CaseCount() : x.CombinationCount();
       std::fprintf(stderr, "%s: %s %d, but the model has %s; nothing was drawn\n", Program, extras.choiceOption.c_str(),
                    extras.choice.number,
                    lorvana::Counted(count, isCase ? "load case" : "combination", isCase ? "load cases" : "combinations").c_str());
+      Warnings(store->ReadNotes);
       return 2;
     }
+    lorvana::AnalyseModel(*store, lines);
+    lorvana::WriteReport(*store, names[1], lines);
+    clear();
+    note();
     if (extras.Any()) {
       // Still writing: the files beside the report.
       if (shown) shown->Phase(lorvana::RunPhase::Writing);

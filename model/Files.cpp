@@ -207,4 +207,33 @@ void OutputFile::Finish() {
   temporary_.path.clear();
 }
 
+namespace {
+
+// What writing `name` would write, told apart from any other: the device
+// and inode of a regular file, or of the folder with the name it would take
+// there. Nothing for a special file, or a name that can't be resolved.
+struct Identity {
+  dev_t device;
+  ino_t inode;
+  std::string name;  // empty for a file that exists
+  bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> IdentityOf(const std::string& name) {
+  std::optional<struct stat> replaced;
+  const std::string path = ReplacedPath(name, replaced);
+  if (path.empty()) return std::nullopt;
+  if (replaced) return Identity{replaced->st_dev, replaced->st_ino, ""};
+  struct stat folder;
+  if (::stat(FolderOf(path).c_str(), &folder) != 0) return std::nullopt;
+  return Identity{folder.st_dev, folder.st_ino, path.substr(path.find_last_of('/') + 1)};
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+  const std::optional<Identity> x = IdentityOf(a);
+  return x && x == IdentityOf(b);
+}
+
 }  // namespace lorvana

@@ -75,4 +75,11 @@ class OutputFile {
   std::optional<File> file_;
 };
 
+// Whether writing `a` and writing `b` would write the same regular file:
+// the same device and inode where it exists (through links, hard or
+// symbolic), the same folder and name where it is not made yet. Devices,
+// pipes and other special files are never the same file here: writing one
+// twice destroys nothing.
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace lorvana

@@ -521,11 +521,56 @@ TEST(Cli, CaseOrCombinationChoosesTheDrawing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     std::remove(folder.PathOf("plan.svg").c_str());
+    // A number the model lacks is found before the report is written.
+    folder.Write("report.txt", "an earlier report\r\n");
     Outcome o = RunCli(folder, c.arguments);
     EXPECT_EQ(o.status, c.status);
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_EQ(test::Exists(folder.PathOf("plan.svg")), c.status == 0);
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("report.txt")) == "an earlier report\r\n", c.status != 0);
   }
+}
+
+TEST(Cli, FilesThatAreOneFileAreAWrongCommandLineAndNothingIsWritten) {
+  TempFolder folder;
+  folder.Write("model.txt", ExampleText);
+  folder.Write("report.txt", "an earlier report\r\n");
+  folder.Write("slab.txt", "*LORVANA SLAB 1\n");
+  ASSERT_EQ(mkdir(folder.PathOf("tables").c_str(), 0755), 0);
+  folder.Write("tables/reactions.csv", "earlier reactions\n");
+  ASSERT_EQ(symlink("model.txt", folder.PathOf("link.txt").c_str()), 0);
+  ASSERT_EQ(link(folder.PathOf("report.txt").c_str(), folder.PathOf("hard.txt").c_str()), 0);
+  const struct {
+    const char* arguments;
+    const char* firstLine;
+  } cases[] = {
+      {"model.txt model.txt", "INPUT \"model.txt\" and OUTPUT \"model.txt\" are the same file"},
+      {"model.txt report.txt --json report.txt", "OUTPUT \"report.txt\" and --json \"report.txt\" are the same file"},
+      {"model.txt report.txt --svg ./model.txt", "INPUT \"model.txt\" and --svg \"./model.txt\" are the same file"},
+      {"link.txt report.txt --svg-deflection model.txt",
+       "INPUT \"link.txt\" and --svg-deflection \"model.txt\" are the same file"},
+      {"model.txt hard.txt --svg-envelope report.txt",
+       "OUTPUT \"hard.txt\" and --svg-envelope \"report.txt\" are the same file"},
+      {"model.txt tables/reactions.csv --csv tables",
+       "OUTPUT \"tables/reactions.csv\" and --csv \"tables/reactions.csv\" are the same file"},
+      {"model.txt new.txt --json new.json --svg tables/../new.json",
+       "--json \"new.json\" and --svg \"tables/../new.json\" are the same file"},
+      {"model.txt new.txt --csv new.json --json new.json", "--json \"new.json\" and --csv \"new.json\" are the same file"},
+      {"mesh slab.txt ./slab.txt", "SLAB \"slab.txt\" and MODEL \"./slab.txt\" are the same file"},
+  };
+  const std::set<std::string> before = Listing(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Outcome o = RunCli(folder, c.arguments);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(FirstLine(o.err), std::string("lorvana-cli: ") + c.firstLine);
+    EXPECT_EQ(Listing(folder), before);
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("model.txt")), ExampleText);
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("report.txt")), "an earlier report\r\n");
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("tables/reactions.csv")), "earlier reactions\n");
+  }
+  // A device written twice loses nothing.
+  EXPECT_EQ(RunCli(folder, "model.txt /dev/null --json /dev/null --svg /dev/null").status, 0);
 }
 
 // ------------------------------------------------ the files beside the report
