@@ -7,10 +7,12 @@
 // file cut short or with lone carriage returns ("lorvana-cli: warning: ..."
 // on standard error). On failure the first line on standard error is the text
 // the window's message box would show, then lines of detail, then warnings.
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -102,7 +104,10 @@ std::string Usage() {
          "  --         treat what follows as file names, even if it starts with -\n"
          "\n"
          "Exit status: 0 when everything asked for was written, 1 when the analysis\n"
-         "or writing a file failed, 2 when the command line was wrong.\n";
+         "or writing a file failed, 2 when the command line was wrong. Stopped by\n"
+         "SIGINT (Ctrl-C), SIGTERM or SIGHUP, it leaves the file it was writing as\n"
+         "it was, keeps those written before it, and ends by the signal: 130, 143\n"
+         "or 129 in the shell.\n";
 }
 
 int Failure(const std::string& message, const std::string& detail) {
@@ -190,6 +195,37 @@ std::string SharedPath(const std::vector<NamedPath>& paths) {
   return "";
 }
 
+// SIGINT (Ctrl-C), SIGTERM and SIGHUP end the run as the window's
+// "Cancelar" does: the file being written is left as it was before the
+// run, the ones written before it stay, and the program ends by the signal
+// (status 130, 143 or 129 in the shell). The files are only written on the
+// main thread, so a signal that reaches another thread is passed to it.
+pthread_t mainThread;
+
+extern "C" void StopOnSignal(int signal) {
+  if (!pthread_equal(pthread_self(), mainThread)) {
+    pthread_kill(mainThread, signal);
+    return;
+  }
+  lorvana::RemoveUnfinishedFiles();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void StopOnSignals() {
+  mainThread = pthread_self();
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction now, before;
+    sigaction(signal, nullptr, &before);
+    // Started in the background by a shell, or under nohup: left ignored.
+    if (before.sa_handler == SIG_IGN) continue;
+    now = {};
+    now.sa_handler = StopOnSignal;
+    sigemptyset(&now.sa_mask);
+    sigaction(signal, &now, nullptr);
+  }
+}
+
 // How long a run goes before its progress is shown: two seconds, or
 // LORVANA_PROGRESS_DELAY seconds (a number from 0), which the tests set.
 std::chrono::steady_clock::duration ProgressDelay() {
@@ -260,6 +296,7 @@ int main(int argc, char** argv) {
   if (names.size() == 3 && names[0] == "mesh" && !extras.Any()) {
     const std::string shared = SharedPath({{"SLAB", names[1]}, {"MODEL", names[2]}});
     if (!shared.empty()) return line.WrongUsage(shared);
+    StopOnSignals();
     try {
       lorvana::WriteMeshedModel(names[1], names[2]);
     } catch (...) {
@@ -274,6 +311,7 @@ int main(int argc, char** argv) {
   }
   const std::string shared = SharedPath(PathsOfRun(names[0], names[1], extras));
   if (!shared.empty()) return line.WrongUsage(shared);
+  StopOnSignals();
 
   // The stiffness matrix of a large model is big: the store lives on the heap.
   auto store = std::make_unique<lorvana::ModelStore>();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "analysis/Analysis.h"
@@ -571,6 +573,69 @@ TEST(Cli, FilesThatAreOneFileAreAWrongCommandLineAndNothingIsWritten) {
   }
   // A device written twice loses nothing.
   EXPECT_EQ(RunCli(folder, "model.txt /dev/null --json /dev/null --svg /dev/null").status, 0);
+}
+
+// Whether a new file of the tool, not yet put in place, is in `folder`.
+bool HoldsUnfinishedFile(const TempFolder& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    if (entry.path().filename().string().rfind(".lorvana-", 0) == 0) return true;
+  }
+  return false;
+}
+
+TEST(Cli, SignalWhileWritingLeavesTheFileAsItWasAndNoNewFile) {
+  // A report of some 10 MB, written as it is made, then a JSON document of
+  // some 100 MB: each is being written for a while, in a file of its own
+  // that takes its name once complete. The signal comes as soon as that
+  // file is seen.
+  const std::string model = test::ModelText(test::FloorGrid(16, 16)) +
+                            "*LORVANA 1\nCASE 2 \"two\"\nBAR ALL UNIFORM -1\nSTATIONS 100\n";
+  const std::string earlierReport = "an earlier report\r\n", earlierJson = "{}\n";
+  const struct {
+    const char* name;
+    int signal;
+    bool whileJson;  // while writing the JSON, the report being written; else while writing the report
+  } cases[] = {
+      {"SIGINT, the report", SIGINT, false},
+      {"SIGTERM, the JSON after the report", SIGTERM, true},
+      {"SIGHUP, the JSON after the report", SIGHUP, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.Write("model.txt", model);
+    bool caught = false;
+    // On a busy machine the run may get past the moment; it is tried again.
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+      folder.Write("report.txt", earlierReport);
+      folder.Write("results.json", earlierJson);
+      struct stat report;
+      ASSERT_EQ(stat(folder.PathOf("report.txt").c_str(), &report), 0);
+      test::ChildProcess cli(folder.Path(), LORVANA_CLI,
+                             {"model.txt", "report.txt", "--stations", "all", "--json", "results.json"});
+      for (;;) {
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(cli.Pid()), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0) {
+          break;
+        }
+        struct stat now;
+        const bool reportDone = stat(folder.PathOf("report.txt").c_str(), &now) == 0 && now.st_ino != report.st_ino;
+        if (reportDone == c.whileJson && HoldsUnfinishedFile(folder)) {
+          caught = kill(cli.Pid(), c.signal) == 0;
+          break;
+        }
+      }
+      const int status = cli.Wait();
+      // Ended on its own between the look and the signal: tried again.
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) caught = false;
+      if (!caught) continue;
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+      EXPECT_EQ(Listing(folder), (std::set<std::string>{"model.txt", "report.txt", "results.json"}));
+      EXPECT_EQ(test::ReadBytes(folder.PathOf("report.txt")) == earlierReport, !c.whileJson);
+      EXPECT_EQ(test::ReadBytes(folder.PathOf("results.json")), earlierJson);
+    }
+    EXPECT_TRUE(caught) << "every run ended before the signal";
+  }
 }
 
 // ------------------------------------------------ the files beside the report
