@@ -49,6 +49,7 @@ std::string NameList(const Named (&named)[N], const char* between, const char* l
 }
 
 std::string SolverList(const char* between, const char* last) { return NameList(lorvana::SolverNames, between, last); }
+std::string CsvLocaleList(const char* between, const char* last) { return NameList(lorvana::CsvLocales, between, last); }
 
 std::string Usage() {
   return "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR]\n"
@@ -56,7 +57,7 @@ std::string Usage() {
          "                   [--svg-envelope FILE] [--svg-deflection FILE]\n"
          "                   [--stations all | --stations extremes]\n"
          "                   [--solver " + SolverList("|", "|") + "]\n"
-         "                   [--progress | --no-progress]\n"
+         "                   [--progress | --no-progress] [--csv-locale " + CsvLocaleList("|", "|") + "]\n"
          "       lorvana-cli mesh SLAB MODEL\n"
          "Reads the grillage model in the file INPUT, analyses it and writes the\n"
          "report of nodal displacements and bar end forces to the file OUTPUT\n"
@@ -70,6 +71,9 @@ std::string Usage() {
          "  --json FILE  the model and all its results as one JSON document\n"
          "  --csv DIR    displacements.csv, end-forces.csv and reactions.csv in the\n"
          "               folder DIR (made when it does not exist)\n"
+         "  --csv-locale L\n"
+         "               en-US (the default): \",\" between cells, \".\" in numbers;\n"
+         "               pt-BR: \";\" and \",\", for a spreadsheet set to Portuguese\n"
          "  --svg FILE   a drawing of the grid in plan with supports, loads, the\n"
          "               displacement along Z and the bending moments\n"
          "  --summary    counts, extreme values and equilibrium residuals on\n"
@@ -131,6 +135,7 @@ struct Extras {
   std::string choiceOption;  // "--case" or "--combination" when given
   std::string stations;      // "all" or "extremes" when given
   lorvana::ResultChoice choice;
+  lorvana::CsvStyle csvStyle;
   bool Any() const {
     return !json.empty() || !csv.empty() || !svg.empty() || !svgEnvelope.empty() || !svgDeflection.empty() || summary;
   }
@@ -143,7 +148,7 @@ std::string WriteExtras(lorvana::ModelStore& store, const std::string& modelName
   std::string json, svg, svgEnvelope, svgDeflection, summary;
   std::vector<lorvana::NamedText> csv;
   if (!extras.json.empty()) json = lorvana::JsonText(store, modelName);
-  if (!extras.csv.empty()) csv = lorvana::CsvTexts(store);
+  if (!extras.csv.empty()) csv = lorvana::CsvTexts(store, extras.csvStyle);
   if (!extras.svg.empty()) svg = lorvana::SvgText(store, modelName, extras.choice);
   if (extras.summary) summary = lorvana::SummaryText(store, modelName);
   if (!extras.svgEnvelope.empty()) svgEnvelope = lorvana::EnvelopeSvgText(store, modelName);
@@ -252,6 +257,11 @@ bool IsSolver(const std::string& value) {
   return std::any_of(std::begin(lorvana::SolverNames), std::end(lorvana::SolverNames), [&](const lorvana::NamedSolver& s) { return value == s.name; });
 }
 
+bool IsCsvLocale(const std::string& value) {
+  return std::any_of(std::begin(lorvana::CsvLocales), std::end(lorvana::CsvLocales),
+                     [&](const lorvana::NamedCsvStyle& l) { return value == l.name; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,6 +276,7 @@ int main(int argc, char** argv) {
   Value& combination = line.AddValue("--combination", "a number from 1", IsCaseNumber);
   Value& stations = line.AddValue("--stations", "all or extremes", IsStations);
   Value& solverName = line.AddValue("--solver", SolverList(", ", " or "), IsSolver);
+  Value& csvLocale = line.AddValue("--csv-locale", CsvLocaleList(", ", " or "), IsCsvLocale);
   const lorvana::CommandLine::Flag& summary = line.AddFlag("--summary");
   // The last of the two given decides.
   const lorvana::CommandLine::Flag& progress = line.AddFlag("--progress,!--no-progress");
@@ -288,6 +299,9 @@ int main(int argc, char** argv) {
                      std::stoi(o->Text())};
   }
   if (stations.Given()) extras.stations = stations.Text();
+  for (const lorvana::NamedCsvStyle& l : lorvana::CsvLocales) {
+    if (csvLocale.Given() && csvLocale.Text() == l.name) extras.csvStyle = l.style;
+  }
   lorvana::SolverChoice solver = lorvana::SolverChoice::Auto;
   for (const lorvana::NamedSolver& s : lorvana::SolverNames) {
     if (solverName.Given() && solverName.Text() == s.name) solver = s.choice;
@@ -309,6 +323,7 @@ int main(int argc, char** argv) {
   if (!extras.choiceOption.empty() && extras.svg.empty() && extras.svgDeflection.empty()) {
     return line.WrongUsage(extras.choiceOption + " chooses what --svg draws");
   }
+  if (csvLocale.Given() && extras.csv.empty()) return line.WrongUsage("--csv-locale chooses how --csv writes");
   const std::string shared = SharedPath(PathsOfRun(names[0], names[1], extras));
   if (!shared.empty()) return line.WrongUsage(shared);
   StopOnSignals();

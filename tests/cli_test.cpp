@@ -390,6 +390,8 @@ TEST(Cli, WrongCommandLinesSayWhatIsWrongThenTheUsage) {
       {"model.txt report.txt --csv a --csv b", "lorvana-cli: --csv is given twice"},
       {"model.txt report.txt --stations some", "lorvana-cli: --stations needs all or extremes after it"},
       {"model.txt report.txt --solver fast", "lorvana-cli: --solver needs exact, renumbered, sparse or auto after it"},
+      {"model.txt report.txt --csv t --csv-locale fr", "lorvana-cli: --csv-locale needs en-US or pt-BR after it"},
+      {"model.txt report.txt --csv-locale pt-BR", "lorvana-cli: --csv-locale chooses how --csv writes"},
       {"model.txt report.txt --summary=yes", "lorvana-cli: summary was given a disallowed flag override"},
       {"model.txt", "lorvana-cli: expected an input file and an output file"},
       {"model.txt report.txt more.txt", "lorvana-cli: expected an input file and an output file"},
@@ -755,6 +757,39 @@ TEST(Cli, JsonAndCsvReadBackToTheBitsOfTheRun) {
   for (int k = 1; k <= 3; ++k) {
     EXPECT_EQ(Bits(json["equilibrium"]["residual"][action[k - 1]]), Bits(store.Equilibrium.Residual[k]));
   }
+}
+
+TEST(Cli, CsvForASpreadsheetSetToPortuguese) {
+  // Each file the same rows and cells as the default, with ";" between
+  // cells and a decimal comma: read back as a Portuguese spreadsheet reads
+  // it, every real is the default's, to the digit.
+  TempFolder folder;
+  folder.Write("model.txt", test::ReadBytes(std::string(LORVANA_EXAMPLES) + "/floor-grid.txt") +
+                                "*LORVANA 1\nCASE 2 \"two\"\nBAR 1-5 POINT -2.5 AT 1.25\nCOMBO 1 \"both\" 1.4*1 + 1*2\n");
+  ASSERT_EQ(RunCli(folder, "model.txt report.txt --csv en").status, 0);
+  Outcome o = RunCli(folder, "model.txt report.txt --csv pt --csv-locale pt-BR");
+  ASSERT_EQ(o.status, 0) << o.err;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.PathOf("en"))) {
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    ++files;
+    const auto english = CsvRows(folder.PathOf("en/" + name));
+    std::istringstream portuguese(test::ReadBytes(folder.PathOf("pt/" + name)));
+    std::size_t row = 0;
+    for (std::string line; std::getline(portuguese, line); ++row) {
+      ASSERT_LT(row, english.size());
+      EXPECT_EQ(line.find('.'), std::string::npos) << line;
+      std::vector<std::string> cells;
+      std::istringstream split(line + ";");
+      for (std::string cell; std::getline(split, cell, ';');) cells.push_back(cell);
+      ASSERT_EQ(cells.size(), english[row].size()) << line;
+      for (std::string& cell : cells) std::replace(cell.begin(), cell.end(), ',', '.');
+      EXPECT_EQ(cells, english[row]);
+    }
+    EXPECT_EQ(row, english.size());
+  }
+  EXPECT_EQ(files, 5);
 }
 
 // The elements of a drawing that carry `cssClass`, counted through the tree.
