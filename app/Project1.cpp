@@ -5,9 +5,8 @@
 // folder). --help and --version answer before the window is made, so they
 // need no display.
 #include <QApplication>
-#include <cstdio>
-#include <cstring>
 
+#include "app/CommandLine.h"
 #include "app/Unit1.h"
 
 namespace {
@@ -28,44 +27,19 @@ const char* const Usage =
     "Exit status: 0 when the window was closed, 2 when the command line was\n"
     "wrong.\n";
 
-int WrongUsage(const char* why, const char* what) {
-  std::fprintf(stderr, "%s: %s%s\n%s", Program, why, what, Usage);
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  for (int a = 1; a < argc && std::strcmp(argv[a], "--") != 0; ++a) {
-    if (std::strcmp(argv[a], "--help") == 0 || std::strcmp(argv[a], "-h") == 0) {
-      std::fputs(Usage, stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[a], "--version") == 0) {
-      std::printf("%s %s\n", Program, LORVANA_VERSION);
-      return 0;
-    }
-  }
+  if (auto answered = lorvana::CommandLine(Program, Usage).AnswerHelpOrVersion(argc, argv)) return *answered;
 
   // Takes Qt's own options (-platform, -style...) out of argv.
   QApplication Application(argc, argv);
-  const char* model = nullptr;
-  bool optionsEnded = false;
-  for (int a = 1; a < argc; ++a) {
-    const char* arg = argv[a];
-    if (!optionsEnded && std::strcmp(arg, "--") == 0) {
-      optionsEnded = true;
-    } else if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
-      return WrongUsage("unknown option ", arg);
-    } else if (model) {
-      return WrongUsage("expected one file at most, not also ", arg);
-    } else {
-      model = arg;
-    }
-  }
+  lorvana::CommandLine line(Program, Usage);
+  if (auto status = line.Parse(argc, argv)) return *status;
+  if (line.Names().size() > 1) return line.WrongUsage("expected one file at most, not also " + line.Names()[1]);
 
   TFormulario1 Formulario1;
-  if (model) Formulario1.OpenModel(model);
+  if (!line.Names().empty()) Formulario1.OpenModel(QByteArray::fromStdString(line.Names().front()));
   Formulario1.show();
   return Application.exec();
 }

@@ -25,16 +25,22 @@ void ReadInput(ModelStore& store, const std::string& inputName) {
   StopIfCancelled(store);
 }
 
-void AnalyseModel(ModelStore& store) {
+void AnalyseModel(ModelStore& store, StationLines lines) {
   store.AppliedLoads = store.NodalLoads;
   store.CaseResults.Resize(0);
   store.CombinationResults.Resize(0);
   store.Envelope = {};
+  // The results along the bars, and the report and files made of them, can
+  // take far more than the model: they are counted before the analysis
+  // starts, and again once their stations are known.
+  store.Outputs.stationLines = store.Extension.Present && ListsEveryStation(store, lines);
+  RequireMemoryForResultsAlongBars(store);
   EnterPhase(store, RunPhase::Assembling);
   AssembleStiffness(store);
   if (store.Extension.Present) {
     AnalyseLoadCases(store);
     ComputeResultsAlongBars(store);
+    RequireMemoryForResultsAlongBars(store);
     ComputeEnvelope(store);
     if (store.Slab.Present) ComputeSlabResults(store);
   } else {
@@ -66,7 +72,7 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
                  StationLines lines) {
   try {
     ReadInput(store, inputName);
-    AnalyseModel(store);
+    AnalyseModel(store, lines);
     WriteReport(store, outputName, lines);
   } catch (...) {
     // The reader refuses models too large for memory; memory running out

@@ -30,8 +30,10 @@ void RunAnalysis(ModelStore& store, const std::string& inputName, const std::str
 // The model of `inputName` into the store: a model file as read, or the
 // grid of a slab description.
 void ReadInput(ModelStore& store, const std::string& inputName);
-// Every result of the model in the store, from its tables as read.
-void AnalyseModel(ModelStore& store);
+// Every result of the model in the store, from its tables as read; `lines`
+// is how the report will list the results along the bars, which the memory
+// check counts.
+void AnalyseModel(ModelStore& store, StationLines lines = StationLines::BySize);
 // The report of the analysed store, replacing `outputName` once complete.
 void WriteReport(const ModelStore& store, const std::string& outputName, StationLines lines = StationLines::BySize);
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <atomic>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include "app/ErrorDisplay.h"
@@ -144,24 +145,29 @@ void TFormulario1::Button1Click() {
   const std::string input = FileListBox1->FileEditName().toStdString();
   const std::string output = Edit2->text().toStdString();
   listener_ = std::make_unique<RunListener>(RunHook);
-  Store.Progress = listener_.get();
   const unsigned run = ++runs_;
   try {
-    run_ = std::thread([this, run, input, output] {
+    run_ = std::thread([this, run, input, output, listener = listener_.get()] {
       bool cancelled = false;
       std::optional<lorvana::Exception> failure;
       try {
-        lorvana::RunAnalysis(Store, input, output);
+        // The run's own store, gone with the run: a window left open after
+        // a large model does not keep its tables.
+        auto store = std::make_unique<lorvana::ModelStore>();
+        store->Progress = listener;
+        lorvana::RunAnalysis(*store, input, output);
       } catch (const lorvana::ECancelled&) {
         cancelled = true;
       } catch (...) {
         failure = lorvana::CurrentFailure();
       }
+      // The small tables freed go back to the system too, not only the
+      // large ones that have pages of their own.
+      malloc_trim(0);
       QMetaObject::invokeMethod(
           this, [this, run, cancelled, failure] { FinishRun(run, cancelled, failure); }, Qt::QueuedConnection);
     });
   } catch (...) {
-    Store.Progress = nullptr;
     lorvana::ShowError(lorvana::CurrentFailure());
     return;
   }
@@ -228,7 +234,6 @@ void TFormulario1::UpdateProgress() {
 void TFormulario1::FinishRun(unsigned run, bool cancelled, const std::optional<lorvana::Exception>& failure) {
   if (run != runs_ || !Running()) return;
   run_.join();
-  Store.Progress = nullptr;
   listener_.reset();
   poll_->stop();
   delete progress_;

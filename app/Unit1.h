@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "model/Errors.h"
-#include "model/ModelStore.h"
+#include "model/Progress.h"
 
 class QLineEdit;
 class QProgressDialog;
@@ -79,9 +79,6 @@ class TFormulario1 : public QWidget {
   void StopRun();
 
   bool sized_ = false;
-  // Every run overwrites what it uses, so one store serves them all. While a
-  // run is on, only its thread touches it.
-  lorvana::ModelStore Store;
   std::unique_ptr<RunListener> listener_;
   std::thread run_;
   unsigned runs_ = 0;  // the runs started, the one on included

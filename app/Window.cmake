@@ -7,11 +7,11 @@ set_target_properties(lorvana_window PROPERTIES AUTOMOC ON)
 target_link_libraries(lorvana_window PUBLIC lorvana_core Qt6::Widgets)
 
 add_executable(lorvana app/Project1.cpp)
-target_link_libraries(lorvana PRIVATE lorvana_window)
+target_link_libraries(lorvana PRIVATE lorvana_window lorvana_commandline)
 
 add_executable(lorvana_window_tests tests/window/WindowTest.cpp)
 set_target_properties(lorvana_window_tests PROPERTIES AUTOMOC ON)
-target_link_libraries(lorvana_window_tests PRIVATE lorvana_window Qt6::Test)
+target_link_libraries(lorvana_window_tests PRIVATE lorvana_window lorvana_models Qt6::Test)
 target_compile_definitions(lorvana_window_tests PRIVATE
   LORVANA_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 add_test(NAME lorvana_window_tests COMMAND lorvana_window_tests)

@@ -7,42 +7,49 @@
 // file cut short or with lone carriage returns ("lorvana-cli: warning: ..."
 // on standard error). On failure the first line on standard error is the text
 // the window's message box would show, then lines of detail, then warnings.
-#include <CLI/CLI.hpp>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/Analysis.h"
+#include "app/CommandLine.h"
 #include "app/RunAnalysis.h"
 #include "app/TerminalProgress.h"
 #include "export/AlongBarsExport.h"
 #include "export/Export.h"
 #include "slab/MeshCommand.h"
 #include "model/Errors.h"
+#include "model/Files.h"
 
 namespace {
 
 const char* const Program = "lorvana-cli";
 
-
 // "exact|renumbered|auto", or with `last` before the last name: "exact,
 // renumbered or auto".
-std::string SolverList(const char* between, const char* last) {
+template <typename Named, std::size_t N>
+std::string NameList(const Named (&named)[N], const char* between, const char* last) {
   std::string names;
-  for (const lorvana::NamedSolver& s : lorvana::SolverNames) {
-    if (!names.empty()) names += &s == &lorvana::SolverNames[std::size(lorvana::SolverNames) - 1] ? last : between;
+  for (const Named& s : named) {
+    if (!names.empty()) names += &s == &named[N - 1] ? last : between;
     names += s.name;
   }
   return names;
 }
+
+std::string SolverList(const char* between, const char* last) { return NameList(lorvana::SolverNames, between, last); }
+std::string CsvLocaleList(const char* between, const char* last) { return NameList(lorvana::CsvLocales, between, last); }
 
 std::string Usage() {
   return "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR]\n"
@@ -50,7 +57,7 @@ std::string Usage() {
          "                   [--svg-envelope FILE] [--svg-deflection FILE]\n"
          "                   [--stations all | --stations extremes]\n"
          "                   [--solver " + SolverList("|", "|") + "]\n"
-         "                   [--progress | --no-progress]\n"
+         "                   [--progress | --no-progress] [--csv-locale " + CsvLocaleList("|", "|") + "]\n"
          "       lorvana-cli mesh SLAB MODEL\n"
          "Reads the grillage model in the file INPUT, analyses it and writes the\n"
          "report of nodal displacements and bar end forces to the file OUTPUT\n"
@@ -64,6 +71,9 @@ std::string Usage() {
          "  --json FILE  the model and all its results as one JSON document\n"
          "  --csv DIR    displacements.csv, end-forces.csv and reactions.csv in the\n"
          "               folder DIR (made when it does not exist)\n"
+         "  --csv-locale L\n"
+         "               en-US (the default): \",\" between cells, \".\" in numbers;\n"
+         "               pt-BR: \";\" and \",\", for a spreadsheet set to Portuguese\n"
          "  --svg FILE   a drawing of the grid in plan with supports, loads, the\n"
          "               displacement along Z and the bending moments\n"
          "  --summary    counts, extreme values and equilibrium residuals on\n"
@@ -81,7 +91,8 @@ std::string Usage() {
          "--json and --csv):\n"
          "  --stations all       every station, however many bars\n"
          "  --stations extremes  the extremes alone, however few bars\n"
-         "A failed analysis writes none of these. Files are created or replaced.\n"
+         "A failed analysis writes none of these. Files are created or replaced;\n"
+         "no two of them, nor one of them and INPUT, may be the same file.\n"
          "\n"
          "  --solver S  " + SolverList(", ", " or ") + " (the default): auto keeps\n"
          "              the file's numbering within 2000 nodes and 1000 bars, or\n"
@@ -97,7 +108,10 @@ std::string Usage() {
          "  --         treat what follows as file names, even if it starts with -\n"
          "\n"
          "Exit status: 0 when everything asked for was written, 1 when the analysis\n"
-         "or writing a file failed, 2 when the command line was wrong.\n";
+         "or writing a file failed, 2 when the command line was wrong. Stopped by\n"
+         "SIGINT (Ctrl-C), SIGTERM or SIGHUP, it leaves the file it was writing as\n"
+         "it was, keeps those written before it, and ends by the signal: 130, 143\n"
+         "or 129 in the shell.\n";
 }
 
 int Failure(const std::string& message, const std::string& detail) {
@@ -114,11 +128,6 @@ void Warnings(const std::vector<std::string>& notes) {
   for (const std::string& note : notes) std::fprintf(stderr, "%s: warning: %s\n", Program, note.c_str());
 }
 
-int WrongUsage(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n%s", Program, why.c_str(), Usage().c_str());
-  return 2;
-}
-
 // What is asked for beside the report; an empty name is not asked for.
 struct Extras {
   std::string json, csv, svg, svgEnvelope, svgDeflection;
@@ -126,6 +135,7 @@ struct Extras {
   std::string choiceOption;  // "--case" or "--combination" when given
   std::string stations;      // "all" or "extremes" when given
   lorvana::ResultChoice choice;
+  lorvana::CsvStyle csvStyle;
   bool Any() const {
     return !json.empty() || !csv.empty() || !svg.empty() || !svgEnvelope.empty() || !svgDeflection.empty() || summary;
   }
@@ -138,7 +148,7 @@ std::string WriteExtras(lorvana::ModelStore& store, const std::string& modelName
   std::string json, svg, svgEnvelope, svgDeflection, summary;
   std::vector<lorvana::NamedText> csv;
   if (!extras.json.empty()) json = lorvana::JsonText(store, modelName);
-  if (!extras.csv.empty()) csv = lorvana::CsvTexts(store);
+  if (!extras.csv.empty()) csv = lorvana::CsvTexts(store, extras.csvStyle);
   if (!extras.svg.empty()) svg = lorvana::SvgText(store, modelName, extras.choice);
   if (extras.summary) summary = lorvana::SummaryText(store, modelName);
   if (!extras.svgEnvelope.empty()) svgEnvelope = lorvana::EnvelopeSvgText(store, modelName);
@@ -155,6 +165,72 @@ std::string WriteExtras(lorvana::ModelStore& store, const std::string& modelName
   return summary;
 }
 
+// A file the run reads or writes, as the command line names it.
+struct NamedPath {
+  std::string what;  // "INPUT", "OUTPUT", "--json"...
+  std::string path;
+};
+
+// Every file the run may write, and the one it reads: a file named twice
+// would be read after it was replaced, or replaced by the file named after
+// it. The folder of --csv counts as well as the files it may hold.
+std::vector<NamedPath> PathsOfRun(const std::string& input, const std::string& output, const Extras& extras) {
+  std::vector<NamedPath> paths = {{"INPUT", input}, {"OUTPUT", output}};
+  for (auto [what, path] : {std::pair{"--json", &extras.json}, {"--svg", &extras.svg},
+                            {"--svg-envelope", &extras.svgEnvelope}, {"--svg-deflection", &extras.svgDeflection},
+                            {"--csv", &extras.csv}}) {
+    if (!path->empty()) paths.push_back({what, *path});
+  }
+  if (!extras.csv.empty()) {
+    for (const char* name : lorvana::CsvFileNames) paths.push_back({"--csv", extras.csv + "/" + name});
+  }
+  return paths;
+}
+
+// The first two of `paths` that lead to the same file, told as a wrong
+// command line; "" when they all differ.
+std::string SharedPath(const std::vector<NamedPath>& paths) {
+  for (std::size_t a = 0; a < paths.size(); ++a) {
+    for (std::size_t b = a + 1; b < paths.size(); ++b) {
+      if (!lorvana::SameFile(paths[a].path, paths[b].path)) continue;
+      return paths[a].what + " \"" + paths[a].path + "\" and " + paths[b].what + " \"" + paths[b].path +
+             "\" are the same file";
+    }
+  }
+  return "";
+}
+
+// SIGINT (Ctrl-C), SIGTERM and SIGHUP end the run as the window's
+// "Cancelar" does: the file being written is left as it was before the
+// run, the ones written before it stay, and the program ends by the signal
+// (status 130, 143 or 129 in the shell). The files are only written on the
+// main thread, so a signal that reaches another thread is passed to it.
+pthread_t mainThread;
+
+extern "C" void StopOnSignal(int signal) {
+  if (!pthread_equal(pthread_self(), mainThread)) {
+    pthread_kill(mainThread, signal);
+    return;
+  }
+  lorvana::RemoveUnfinishedFiles();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void StopOnSignals() {
+  mainThread = pthread_self();
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction now, before;
+    sigaction(signal, nullptr, &before);
+    // Started in the background by a shell, or under nohup: left ignored.
+    if (before.sa_handler == SIG_IGN) continue;
+    now = {};
+    now.sa_handler = StopOnSignal;
+    sigemptyset(&now.sa_mask);
+    sigaction(signal, &now, nullptr);
+  }
+}
+
 // How long a run goes before its progress is shown: two seconds, or
 // LORVANA_PROGRESS_DELAY seconds (a number from 0), which the tests set.
 std::chrono::steady_clock::duration ProgressDelay() {
@@ -167,21 +243,6 @@ std::chrono::steady_clock::duration ProgressDelay() {
   }
   return std::chrono::seconds(2);
 }
-
-// The options that take a value: what each needs after it, and which values
-// it takes. Each takes at most one value, so that a missing one is told as
-// such, and may be given once.
-struct ValueOption {
-  ValueOption(const char* name, std::string needs, bool (*takes)(const std::string&))
-      : name(name), needs(std::move(needs)), takes(takes) {}
-  const char* name;
-  std::string needs;
-  bool (*takes)(const std::string& value);
-  std::vector<std::string> values;
-  CLI::Option* option = nullptr;
-  bool Given() const { return option->count() > 0; }
-  const std::string& Value() const { return values.front(); }
-};
 
 bool IsName(const std::string& value) { return !value.empty(); }
 
@@ -196,78 +257,60 @@ bool IsSolver(const std::string& value) {
   return std::any_of(std::begin(lorvana::SolverNames), std::end(lorvana::SolverNames), [&](const lorvana::NamedSolver& s) { return value == s.name; });
 }
 
+bool IsCsvLocale(const std::string& value) {
+  return std::any_of(std::begin(lorvana::CsvLocales), std::end(lorvana::CsvLocales),
+                     [&](const lorvana::NamedCsvStyle& l) { return value == l.name; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // CLI11 finds the options, their values and the names in any order, "--"
-  // included; what each value must be, and the messages, are this tool's.
-  CLI::App app;
-  app.set_help_flag();
-  app.allow_extras();
-  std::vector<std::string> names;
-  app.add_option("names", names);
-  ValueOption json{"--json", "a name", IsName}, csv{"--csv", "a name", IsName}, svg{"--svg", "a name", IsName},
-      svgEnvelope{"--svg-envelope", "a name", IsName}, svgDeflection{"--svg-deflection", "a name", IsName},
-      caseNumber{"--case", "a number from 1", IsCaseNumber}, combination{"--combination", "a number from 1", IsCaseNumber},
-      stations{"--stations", "all or extremes", IsStations}, solverName{"--solver", SolverList(", ", " or "), IsSolver};
-  ValueOption* const valueOptions[] = {&json, &csv, &svg, &svgEnvelope, &svgDeflection,
-                                       &caseNumber, &combination, &stations, &solverName};
-  for (ValueOption* o : valueOptions) {
-    o->option = app.add_option(o->name, o->values)
-                    ->expected(0, 1)
-                    ->allow_extra_args(false)
-                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  }
-  bool help = false, version = false, summary = false, progress = false;
-  for (auto [flag, value] : {std::pair{"-h,--help", &help}, {"--version", &version}, {"--summary", &summary}}) {
-    app.add_flag(flag, *value)->disable_flag_override();
-  }
+  lorvana::CommandLine line(Program, Usage());
+  using Value = lorvana::CommandLine::Value;
+  Value& json = line.AddValue("--json", "a name", IsName);
+  Value& csv = line.AddValue("--csv", "a name", IsName);
+  Value& svg = line.AddValue("--svg", "a name", IsName);
+  Value& svgEnvelope = line.AddValue("--svg-envelope", "a name", IsName);
+  Value& svgDeflection = line.AddValue("--svg-deflection", "a name", IsName);
+  Value& caseNumber = line.AddValue("--case", "a number from 1", IsCaseNumber);
+  Value& combination = line.AddValue("--combination", "a number from 1", IsCaseNumber);
+  Value& stations = line.AddValue("--stations", "all or extremes", IsStations);
+  Value& solverName = line.AddValue("--solver", SolverList(", ", " or "), IsSolver);
+  Value& csvLocale = line.AddValue("--csv-locale", CsvLocaleList(", ", " or "), IsCsvLocale);
+  const lorvana::CommandLine::Flag& summary = line.AddFlag("--summary");
   // The last of the two given decides.
-  CLI::Option* progressFlag = app.add_flag("--progress,!--no-progress", progress)->disable_flag_override();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return WrongUsage(e.what());
-  }
-  if (help) {
-    std::fputs(Usage().c_str(), stdout);
-    return 0;
-  }
-  if (version) {
-    std::printf("%s %s\n", Program, LORVANA_VERSION);
-    return 0;
-  }
-  for (const std::string& extra : app.remaining()) {
-    if (extra != "--") return WrongUsage("unknown option " + extra);
-  }
-  if (caseNumber.option->count() + combination.option->count() > 1) {
-    return WrongUsage("--case and --combination choose one drawing, give one of them once");
-  }
-  for (const ValueOption* o : valueOptions) {
-    if (!o->Given()) continue;
-    if (o->values.empty() || !o->takes(o->Value())) return WrongUsage(std::string(o->name) + " needs " + o->needs + " after it");
-    if (o->option->count() > 1) return WrongUsage(std::string(o->name) + " is given twice");
+  const lorvana::CommandLine::Flag& progress = line.AddFlag("--progress,!--no-progress");
+  if (std::optional<int> status = line.Parse(argc, argv)) return *status;
+  const std::vector<std::string>& names = line.Names();
+  if (caseNumber.Count() + combination.Count() > 1) {
+    return line.WrongUsage("--case and --combination choose one drawing, give one of them once");
   }
 
   Extras extras;
   for (auto [file, option] : {std::pair{&extras.json, &json}, {&extras.csv, &csv}, {&extras.svg, &svg},
                               {&extras.svgEnvelope, &svgEnvelope}, {&extras.svgDeflection, &svgDeflection}}) {
-    if (option->Given()) *file = option->Value();
+    if (option->Given()) *file = option->Text();
   }
-  extras.summary = summary;
-  for (const ValueOption* o : {&caseNumber, &combination}) {
+  extras.summary = summary.on;
+  for (const Value* o : {&caseNumber, &combination}) {
     if (!o->Given()) continue;
     extras.choiceOption = o->name;
     extras.choice = {o == &caseNumber ? lorvana::ResultChoice::Kind::Case : lorvana::ResultChoice::Kind::Combination,
-                     std::stoi(o->Value())};
+                     std::stoi(o->Text())};
   }
-  if (stations.Given()) extras.stations = stations.Value();
+  if (stations.Given()) extras.stations = stations.Text();
+  for (const lorvana::NamedCsvStyle& l : lorvana::CsvLocales) {
+    if (csvLocale.Given() && csvLocale.Text() == l.name) extras.csvStyle = l.style;
+  }
   lorvana::SolverChoice solver = lorvana::SolverChoice::Auto;
   for (const lorvana::NamedSolver& s : lorvana::SolverNames) {
-    if (solverName.Given() && solverName.Value() == s.name) solver = s.choice;
+    if (solverName.Given() && solverName.Text() == s.name) solver = s.choice;
   }
 
   if (names.size() == 3 && names[0] == "mesh" && !extras.Any()) {
+    const std::string shared = SharedPath({{"SLAB", names[1]}, {"MODEL", names[2]}});
+    if (!shared.empty()) return line.WrongUsage(shared);
+    StopOnSignals();
     try {
       lorvana::WriteMeshedModel(names[1], names[2]);
     } catch (...) {
@@ -276,14 +319,23 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (names.size() != 2) return WrongUsage("expected an input file and an output file");
+  if (names.size() != 2) return line.WrongUsage("expected an input file and an output file");
   if (!extras.choiceOption.empty() && extras.svg.empty() && extras.svgDeflection.empty()) {
-    return WrongUsage(extras.choiceOption + " chooses what --svg draws");
+    return line.WrongUsage(extras.choiceOption + " chooses what --svg draws");
   }
+  if (csvLocale.Given() && extras.csv.empty()) return line.WrongUsage("--csv-locale chooses how --csv writes");
+  const std::string shared = SharedPath(PathsOfRun(names[0], names[1], extras));
+  if (!shared.empty()) return line.WrongUsage(shared);
+  StopOnSignals();
 
   // The stiffness matrix of a large model is big: the store lives on the heap.
   auto store = std::make_unique<lorvana::ModelStore>();
-  store->Outputs = {!extras.json.empty(), !extras.csv.empty(), !extras.svg.empty(), extras.summary};
+  store->Outputs = {.json = !extras.json.empty(),
+                    .csv = !extras.csv.empty(),
+                    .svg = !extras.svg.empty(),
+                    .summary = extras.summary,
+                    .svgEnvelope = !extras.svgEnvelope.empty(),
+                    .svgDeflection = !extras.svgDeflection.empty()};
   store->Solver = solver;
   // When auto leaves the exact solver, it says so once, before anything else.
   auto note = [&] {
@@ -295,7 +347,7 @@ int main(int argc, char** argv) {
   // reads standard error finds the messages alone. The line is erased
   // before any other text.
   std::unique_ptr<lorvana::TerminalProgress> shown;
-  if (progressFlag->count() > 0 ? progress : isatty(STDERR_FILENO) == 1) {
+  if (progress.Given() ? progress.on : isatty(STDERR_FILENO) == 1) {
     shown = std::make_unique<lorvana::TerminalProgress>(stderr, Program, ProgressDelay());
     store->Progress = shown.get();
   }
@@ -307,18 +359,24 @@ int main(int argc, char** argv) {
     const lorvana::StationLines lines = extras.stations == "all"        ? lorvana::StationLines::Every
                                         : extras.stations == "extremes" ? lorvana::StationLines::ExtremesOnly
                                                                         : lorvana::StationLines::BySize;
-    lorvana::RunAnalysis(*store, names[0], names[1], lines);
-    clear();
-    note();
+    lorvana::ReadInput(*store, names[0]);
+    // A drawing of a case or combination the model lacks is a wrong
+    // command line, told before anything is written.
     if (!lorvana::Exists(*store, extras.choice)) {
+      clear();
       const lorvana::ModelExtension& x = store->Extension;
       const bool isCase = extras.choice.kind == lorvana::ResultChoice::Kind::Case;
       const int32_t count = !x.Present ? (isCase ? 1 : 0) : isCase ? x.CaseCount() : x.CombinationCount();
       std::fprintf(stderr, "%s: %s %d, but the model has %s; nothing was drawn\n", Program, extras.choiceOption.c_str(),
                    extras.choice.number,
                    lorvana::Counted(count, isCase ? "load case" : "combination", isCase ? "load cases" : "combinations").c_str());
+      Warnings(store->ReadNotes);
       return 2;
     }
+    lorvana::AnalyseModel(*store, lines);
+    lorvana::WriteReport(*store, names[1], lines);
+    clear();
+    note();
     if (extras.Any()) {
       // Still writing: the files beside the report.
       if (shown) shown->Phase(lorvana::RunPhase::Writing);

@@ -1,5 +1,6 @@
 // The results as CSV for spreadsheets and scripts: comma-separated, "." as
-// the decimal separator whatever the locale, a header row, "\n" line ends.
+// the decimal separator whatever the program's locale, unless a style for
+// another is asked for; a header row, "\n" line ends.
 #include "export/AlongBarsExport.h"
 #include "export/Export.h"
 #include "export/Results.h"
@@ -51,9 +52,19 @@ void AppendRows(const ModelStore& store, const ResultView& r, const std::string&
   }
 }
 
+// The files are made with "," between cells and "." in reals, and no cell
+// holds either otherwise (numbers, words such as "start" or "peak", "C1"),
+// so the two can be swapped for another style's over the whole text.
+void Restyle(std::string& text, CsvStyle style) {
+  for (char& c : text) {
+    if (c == ',') c = style.separator;
+    else if (c == '.') c = style.decimal;
+  }
+}
+
 }  // namespace
 
-std::vector<NamedText> CsvTexts(const ModelStore& store) {
+std::vector<NamedText> CsvTexts(const ModelStore& store, CsvStyle style) {
   const char* const* D = DisplacementNames;
   const char* const* A = NodalActionNames;
   const char* const* F = EndForceNames;
@@ -89,6 +100,9 @@ std::vector<NamedText> CsvTexts(const ModelStore& store) {
     for (NamedText& text : AlongBarsCsvTexts(store)) files.push_back(std::move(text));
   }
   if (store.Slab.Present) files.push_back(SlabCsv(store));
+  if (style.separator != ',' || style.decimal != '.') {
+    for (NamedText& file : files) Restyle(file.text, style);
+  }
   return files;
 }
 

@@ -19,16 +19,37 @@ namespace lorvana {
 // the top level.
 std::string JsonText(const ModelStore& store, const std::string& modelName);
 
+// How CSV separates its cells and writes the decimal point of its reals.
+// A spreadsheet set to Portuguese reads "1.5" as text and "1,5" as a
+// number, and takes ";" between cells.
+struct CsvStyle {
+  char separator = ',';
+  char decimal = '.';
+};
+
+// The styles by the names of the locales whose spreadsheets read them, the
+// default first.
+struct NamedCsvStyle {
+  const char* name;
+  CsvStyle style;
+};
+inline constexpr NamedCsvStyle CsvLocales[] = {
+    {"en-US", {',', '.'}},
+    {"pt-BR", {';', ','}},
+};
+
 // displacements.csv, end-forces.csv and reactions.csv: a header row, then
-// one row per node, bar end or supported node; "." as the decimal separator,
-// reals written so that they read back to the same bits. With the
-// extension, a first column `case`: every load case ("1", "2"...), then
-// every combination ("C1", "C2"...).
+// one row per node, bar end or supported node; reals written so that they
+// read back to the same bits. With the extension, a first column `case`:
+// every load case ("1", "2"...), then every combination ("C1", "C2"...).
 struct NamedText {
   std::string name;
   std::string text;
 };
-std::vector<NamedText> CsvTexts(const ModelStore& store);
+std::vector<NamedText> CsvTexts(const ModelStore& store, CsvStyle style = {});
+// Every name CsvTexts may give a file, whatever the model.
+inline constexpr const char* CsvFileNames[] = {"displacements.csv", "end-forces.csv", "reactions.csv",
+                                              "along-bars.csv",    "envelope.csv",   "slab.csv"};
 
 // A self-contained SVG drawing of the grid in plan with the results of one
 // load case or combination (which must exist) and its loads, along the bars

@@ -26,9 +26,8 @@ ResultView RunResults(const ModelStore& store) {
 bool Exists(const ModelStore& store, const ResultChoice& choice) {
   if (choice.number < 1) return false;
   if (!store.Extension.Present) return choice.kind == ResultChoice::Kind::Case && choice.number == 1;
-  const Table<LoadCaseResults>& results =
-      choice.kind == ResultChoice::Kind::Case ? store.CaseResults : store.CombinationResults;
-  return choice.number <= results.Size();
+  const ModelExtension& x = store.Extension;
+  return choice.number <= (choice.kind == ResultChoice::Kind::Case ? x.CaseCount() : x.CombinationCount());
 }
 
 std::string ResultTitle(const ModelStore& store, const ResultChoice& choice) {

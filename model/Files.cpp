@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -129,11 +130,37 @@ std::string ReplacedPath(const std::string& name, std::optional<struct stat>& re
   return "";
 }
 
+// The new files of the OutputFiles not yet finished, for
+// RemoveUnfinishedFiles: a path is listed from the moment its file is made
+// until it takes its name or is removed, and stays put meanwhile. More
+// files at once than there are places go unlisted.
+std::atomic<const char*> unfinished[16];
+
+void List(const char* path) {
+  for (std::atomic<const char*>& place : unfinished) {
+    const char* empty = nullptr;
+    if (place.compare_exchange_strong(empty, path)) return;
+  }
+}
+
+void Unlist(const char* path) {
+  for (std::atomic<const char*>& place : unfinished) {
+    const char* listed = path;
+    if (place.compare_exchange_strong(listed, nullptr)) return;
+  }
+}
+
 // A new empty file in `folder` that no one else has, with the permissions
-// any new file gets. Hidden, and short whatever the report's name is, so it
-// fits wherever the name fits. −1 and errno on failure.
+// any new file gets, listed as unfinished. Hidden, and short whatever the
+// report's name is, so it fits wherever the name fits. −1 and errno on
+// failure.
 int CreateTemporary(const std::string& folder, std::string& path) {
   static std::atomic<uint64_t> made{0};
+  // No signal between making the file and listing it.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  int fd = -1;
   for (int attempt = 0; attempt < 100; ++attempt) {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
@@ -141,15 +168,15 @@ int CreateTemporary(const std::string& folder, std::string& path) {
     std::string tag;
     for (int k = 0; k < 10; ++k, n /= 36) tag += "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36];
     path = folder + "/.lorvana-" + tag + ".tmp";
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) {
-      if (fd < 0) path.clear();
-      return fd;
-    }
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) break;
   }
-  path.clear();
-  errno = EEXIST;
-  return -1;
+  const int err = errno;
+  if (fd >= 0) List(path.c_str());
+  else path.clear();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = err;
+  return fd;
 }
 
 // The owner first: a change of owner clears the set-user-ID bits that the
@@ -190,7 +217,9 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
 }
 
 OutputFile::Temporary::~Temporary() {
-  if (!path.empty()) ::unlink(path.c_str());
+  if (path.empty()) return;
+  ::unlink(path.c_str());
+  Unlist(path.c_str());
 }
 
 void OutputFile::Write(std::string_view text) { file_->Write(text.data(), text.size()); }
@@ -204,7 +233,43 @@ void OutputFile::Finish() {
   // waiting for the disk would cost a small run a third of its time.
   file_->Close();
   if (::rename(temporary_.path.c_str(), target_.c_str()) != 0) RaiseIoError(errno, name_);
+  Unlist(temporary_.path.c_str());
   temporary_.path.clear();
+}
+
+void RemoveUnfinishedFiles() noexcept {
+  for (const std::atomic<const char*>& place : unfinished) {
+    if (const char* path = place.load()) ::unlink(path);
+  }
+}
+
+namespace {
+
+// What writing `name` would write, told apart from any other: the device
+// and inode of a regular file, or of the folder with the name it would take
+// there. Nothing for a special file, or a name that can't be resolved.
+struct Identity {
+  dev_t device;
+  ino_t inode;
+  std::string name;  // empty for a file that exists
+  bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> IdentityOf(const std::string& name) {
+  std::optional<struct stat> replaced;
+  const std::string path = ReplacedPath(name, replaced);
+  if (path.empty()) return std::nullopt;
+  if (replaced) return Identity{replaced->st_dev, replaced->st_ino, ""};
+  struct stat folder;
+  if (::stat(FolderOf(path).c_str(), &folder) != 0) return std::nullopt;
+  return Identity{folder.st_dev, folder.st_ino, path.substr(path.find_last_of('/') + 1)};
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+  const std::optional<Identity> x = IdentityOf(a);
+  return x && x == IdentityOf(b);
 }
 
 }  // namespace lorvana

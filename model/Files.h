@@ -75,4 +75,16 @@ class OutputFile {
   std::optional<File> file_;
 };
 
+// Removes the new files of every OutputFile not yet finished, leaving the
+// files they would have replaced as they were: for a handler of a signal
+// that ends the program. Safe in a signal handler; it only unlinks.
+void RemoveUnfinishedFiles() noexcept;
+
+// Whether writing `a` and writing `b` would write the same regular file:
+// the same device and inode where it exists (through links, hard or
+// symbolic), the same folder and name where it is not made yet. Devices,
+// pipes and other special files are never the same file here: writing one
+// twice destroys nothing.
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace lorvana

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/Errors.h"
 #include "model/MemoryRoom.h"
@@ -95,6 +97,133 @@ double OutputBytes(const OutputPlan& outputs, int64_t nodeCount, int64_t barCoun
   return bytes;
 }
 
+namespace {
+
+// Whether the results along the bars are made, their stations known.
+bool AlongBarsMade(const ModelStore& store) {
+  return store.BarCount > 0 && store.CaseResults.Size() > 0 &&
+         store.CaseResults[1].AlongBars.Size() == int64_t{store.BarCount};
+}
+
+}  // namespace
+
+double StationCount(const ModelStore& store) {
+  const ModelExtension& x = store.Extension;
+  const int64_t bars = std::max(store.BarCount, 0);
+  if (!x.Present || bars == 0) return 0;
+  double stations = 0;
+  if (AlongBarsMade(store)) {
+    for (int64_t b = 1; b <= bars; ++b) stations += static_cast<double>(store.CaseResults[1].AlongBars[b].Stations.size());
+    return stations;
+  }
+  // A concentrated load is one whose stretch has no length; loads of
+  // several cases at one place share their stations.
+  std::vector<std::pair<int32_t, double>> concentrated;
+  std::vector<bool> spread(static_cast<std::size_t>(bars) + 1, false);
+  for (int32_t c = 1; c <= x.CaseCount(); ++c) {
+    for (const BarLoad& load : x.Cases[c].BarLoads) {
+      if (load.Bar < 1 || load.Bar > bars) continue;
+      if (load.From == load.To) concentrated.emplace_back(load.Bar, load.From);
+      else spread[static_cast<std::size_t>(load.Bar)] = true;
+    }
+  }
+  std::sort(concentrated.begin(), concentrated.end());
+  concentrated.erase(std::unique(concentrated.begin(), concentrated.end()), concentrated.end());
+  const double resultSets = static_cast<double>(x.CaseCount()) + x.CombinationCount();
+  stations = static_cast<double>(bars) * (x.Stations + 1) + 2.0 * static_cast<double>(concentrated.size());
+  for (int64_t b = 1; b <= bars; ++b) stations += spread[static_cast<std::size_t>(b)] ? resultSets : 0;
+  return stations;
+}
+
+namespace {
+
+// The memory the results along the bars take, and what they add to the
+// report and to the files while these are made.
+struct AlongBarsMemory {
+  double results = 0, report = 0, files = 0;
+};
+
+AlongBarsMemory AlongBarsBytes(const OutputPlan& outputs, int64_t resultSets, double stations) {
+  const double r = static_cast<double>(std::max<int64_t>(resultSets, 0)), s = stations;
+  AlongBarsMemory m;
+  // The stations of every case and combination, and the envelope's.
+  m.results = s * (r * sizeof(BarStation) + sizeof(EnvelopeStation));
+  // The text of a station of a case or combination, and of the envelope, at
+  // its longest (measured on grids of 84 to 840 bars with 8 to 10 cases and
+  // combinations and 200 to 1000 divisions: the report 70 bytes a station
+  // and 350 an envelope station, JSON 217 and 1500, CSV 101 and 150, the
+  // drawings 14 to 73). The report, JSON and CSV are each made as one text
+  // that doubles its memory as it grows, so at the last doubling it holds
+  // twice what it had; a drawing is made in pieces that are then joined,
+  // about three times its text.
+  if (outputs.stationLines) m.report = 2 * s * (80 * r + 400);
+  if (outputs.json) m.files += 2 * s * (230 * r + 1600);
+  if (outputs.csv) m.files += 2 * s * (120 * r + 170);
+  if (outputs.svg) m.files += 3 * s * 20;
+  if (outputs.svgEnvelope) m.files += 3 * s * 40;
+  if (outputs.svgDeflection) m.files += 3 * s * 100;
+  return m;
+}
+
+// What the run takes after the solution, for the checks and their messages.
+struct AfterSolution {
+  double bytes = 0;
+  std::vector<std::string> parts;  // "the results along the bars", "the report", "the files asked for"
+  std::string detail;              // what each takes
+};
+
+AfterSolution WhatFollowsTheSolution(const ModelStore& store) {
+  AlongBarsMemory along;
+  const ModelExtension& x = store.Extension;
+  if (x.Present && store.BarCount > 0) {
+    const int64_t resultSets = int64_t{x.CaseCount()} + x.CombinationCount();
+    const double stations = StationCount(store);
+    along = AlongBarsBytes(store.Outputs, resultSets, stations);
+    // Those of the cases and combinations are held once they are made.
+    if (AlongBarsMade(store)) along.results -= stations * static_cast<double>(resultSets) * sizeof(BarStation);
+  }
+  const double files = OutputBytes(store.Outputs, store.NodeCount, store.BarCount) + along.files;
+  AfterSolution after;
+  // The report is written before the files are made, but the allocator
+  // keeps much of its text's memory for them: both count.
+  after.bytes = along.results + along.report + files;
+  auto add = [&](double bytes, const char* part, const char* takes) {
+    if (bytes <= 0) return;
+    after.parts.push_back(part);
+    after.detail += (after.detail.empty() ? "" : ", ") + std::string(takes) + Size(bytes);
+  };
+  add(along.results, "the results along the bars", "the results along the bars take ");
+  add(along.report, "the report", "the report takes ");
+  add(files, "the files asked for", "the files asked for beside the report take ");
+  return after;
+}
+
+// "a", "a and b", "a, b and c".
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    text += (k == 0 ? "" : k + 1 == parts.size() ? " and " : ", ") + parts[k];
+  }
+  return text;
+}
+
+}  // namespace
+
+double AfterSolutionBytes(const ModelStore& store) { return WhatFollowsTheSolution(store).bytes; }
+
+void RequireMemoryForResultsAlongBars(const ModelStore& store) {
+  if (!store.Extension.Present || store.BarCount <= 0) return;
+  const AfterSolution after = WhatFollowsTheSolution(store);
+  const MemoryRoom room = MeasureMemoryRoom();
+  if (after.bytes <= UsableBytes(room)) return;
+  const ModelExtension& x = store.Extension;
+  const std::string detail =
+      Counted(int64_t{x.CaseCount()} + x.CombinationCount(), "load case or combination", "load cases and combinations") +
+      " with " + std::to_string(static_cast<int64_t>(StationCount(store))) + " stations along the bars in each (" +
+      std::to_string(x.Stations) + " divisions of every bar); " + after.detail;
+  TooLarge(Joined(after.parts) + " need", after.bytes, room, detail);
+}
+
 void RequireMemoryFor(int64_t propertyCount, int64_t nodeCount, int64_t barCount, const OutputPlan& outputs) {
   double properties = propertyCount > 0 ? static_cast<double>(propertyCount) : 0.0;
   double nodes = nodeCount > 0 ? static_cast<double>(nodeCount) : 0.0;
@@ -127,28 +256,40 @@ void RequireMemoryForLoadCases(int64_t equations, int64_t cases, double bytes) {
 
 void LimitModelMemory(double bytes) { memoryLimit = bytes; }
 
+namespace {
+
+// "its stiffness matrix needs", "its stiffness matrix and the files asked
+// for need"...
+std::string StiffnessAndAfter(const AfterSolution& after) {
+  if (after.parts.empty()) return "its stiffness matrix needs";
+  std::vector<std::string> parts = {"its stiffness matrix"};
+  parts.insert(parts.end(), after.parts.begin(), after.parts.end());
+  return Joined(parts) + " need";
+}
+
+}  // namespace
+
 void RequireMemoryForStiffness(const ModelStore& store, double bytes) {
-  const double files = OutputBytes(store.Outputs, store.NodeCount, store.BarCount);
+  const AfterSolution after = WhatFollowsTheSolution(store);
   const MemoryRoom room = MeasureMemoryRoom();
-  if (bytes + files <= UsableBytes(room)) return;
+  if (bytes + after.bytes <= UsableBytes(room)) return;
   std::string detail = std::to_string(EquationCount(store)) +
                        " equations; numbering the nodes so that the nodes joined by a bar have numbers close "
                        "together makes the matrix smaller";
-  if (files > 0) detail += "; the files asked for beside the report take " + Size(files);
-  TooLarge(files > 0 ? "its stiffness matrix and the files asked for need" : "its stiffness matrix needs", bytes + files,
-           room, detail);
+  if (!after.detail.empty()) detail += "; " + after.detail;
+  TooLarge(StiffnessAndAfter(after), bytes + after.bytes, room, detail);
 }
 
 bool StiffnessFits(const ModelStore& store, double bytes, double reserved) {
   const MemoryRoom room = MeasureMemoryRoom();
-  const double need = bytes + OutputBytes(store.Outputs, store.NodeCount, store.BarCount);
+  const double need = bytes + AfterSolutionBytes(store);
   return need <= UsableBytes(room) && need + reserved <= room.addressSpace * 0.9;
 }
 
 bool AddressSpaceLimited() { return MeasureMemoryRoom().addressSpace != NoLimit; }
 
 void RefuseStiffness(const ModelStore& store, double bytes, double renumbered, double sparse) {
-  const double files = OutputBytes(store.Outputs, store.NodeCount, store.BarCount);
+  const AfterSolution after = WhatFollowsTheSolution(store);
   double least = NoLimit;
   std::string sizes;
   auto add = [&](double size, const char* words) {
@@ -160,9 +301,8 @@ void RefuseStiffness(const ModelStore& store, double bytes, double renumbered, d
   add(renumbered, "with the nodes renumbered ");
   add(sparse, "with the sparse solver the matrix and its factor ");
   std::string detail = std::to_string(EquationCount(store)) + " equations" + sizes;
-  if (files > 0) detail += "; the files asked for beside the report take " + Size(files);
-  TooLarge(files > 0 ? "its stiffness matrix and the files asked for need" : "its stiffness matrix needs", least + files,
-           MeasureMemoryRoom(), detail);
+  if (!after.detail.empty()) detail += "; " + after.detail;
+  TooLarge(StiffnessAndAfter(after), least + after.bytes, MeasureMemoryRoom(), detail);
 }
 
 std::string MemorySize(double bytes) { return Size(bytes); }

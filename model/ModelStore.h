@@ -62,6 +62,11 @@ struct OutputPlan {
   bool csv = false;
   bool svg = false;
   bool summary = false;
+  bool svgEnvelope = false;
+  bool svgDeflection = false;
+  // Whether the report lists every station along the bars; it too is made
+  // whole in memory, before the files.
+  bool stationLines = false;
 };
 
 // The results of one load case or one combination, shaped as the store's
@@ -215,6 +220,17 @@ inline int64_t FileEquation(const ModelStore& store, int64_t e) {
 // these counts.
 double OutputBytes(const OutputPlan& outputs, int64_t nodeCount, int64_t barCount);
 
+// The stations along all the bars in each load case and combination: the
+// equal divisions, both sides of every concentrated load, and a peak of the
+// bending moment for each case and combination on a bar with a load spread
+// along it. Exact once the results along the bars are made.
+double StationCount(const ModelStore& store);
+// What the run will take after the solution of the model in the store, the
+// stiffness matrix being kept to the end: its results along the bars and
+// their envelope, until they are made, the report's text when it lists
+// every station, and the files asked for.
+double AfterSolutionBytes(const ModelStore& store);
+
 // Raise EModelError when a model would not fit in the memory this process
 // can still take (the least of what the machine has free, the control
 // group's limit and the address-space limit), so that it fails at once with a
@@ -244,6 +260,9 @@ void RequireMemoryForLoadCases(int64_t equations, int64_t cases, double bytes);
 // The same for what the model file's extension adds: its load cases and
 // combinations with the results of each, and its loads along bars.
 void RequireMemoryForCases(const ModelStore& store, int64_t cases, int64_t combinations, int64_t barLoads);
+// The same for AfterSolutionBytes: before the analysis, with the stations
+// its loads give, and again once the stations are known.
+void RequireMemoryForResultsAlongBars(const ModelStore& store);
 
 // Lets a model take at most `bytes` of memory, even where the system has
 // more free; 0 lifts the limit (as at the start). A fuzz run sets one, so

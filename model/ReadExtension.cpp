@@ -1,5 +1,6 @@
 #include "model/ReadExtension.h"
 
+#include <optional>
 #include <vector>
 
 #include "model/Errors.h"
@@ -61,7 +62,7 @@ class ExtensionReader {
       const Combination& combination = x_.Combinations[n];
       for (const CombinationTerm& term : combination.Terms) {
         if (term.Case >= 1 && term.Case <= x_.CaseCount()) continue;
-        const StatementLine& line = *comboLines_[static_cast<std::size_t>(n - 1)];
+        const StatementLine& line = comboLines_[static_cast<std::size_t>(n - 1)];
         Statement(fileName_, line).Refuse(std::to_string(term.Case), MissingCase(n, term.Case, x_.CaseCount()));
       }
     }
@@ -328,7 +329,7 @@ class ExtensionReader {
     combination.Name = s.Name();
     combination.Terms = s.CombinationTerms();
     x_.Combinations.Append(std::move(combination));
-    comboLines_.push_back(&s.Line());
+    comboLines_.push_back(s.Line());
   }
 
   void Stations(Statement& s) {
@@ -349,7 +350,7 @@ class ExtensionReader {
   bool caseStatement_ = false;
   int64_t barLoads_ = 0;
   int64_t checkedSize_ = 0;
-  std::vector<const StatementLine*> comboLines_;  // where each combination was written
+  std::vector<StatementLine> comboLines_;  // where each combination was written
 };
 
 // A line whose first token is *LORVANA and second 1. Any other line, one
@@ -368,8 +369,9 @@ bool StartsExtension(const std::string& fileName, const StatementLine& line) {
 
 void ReadExtension(ModelStore& store, const std::string& fileName, int64_t firstLine, std::string_view text) {
   store.Extension = ModelExtension{};
-  std::vector<StatementLine> lines;
-  bool started = false;
+  // A line at a time: the tokens of a whole file would take some twenty
+  // times its size.
+  std::optional<ExtensionReader> reader;
   std::size_t start = 0;
   for (int64_t number = firstLine; start < text.size(); ++number) {
     std::size_t end = text.find('\n', start);
@@ -377,23 +379,16 @@ void ReadExtension(ModelStore& store, const std::string& fileName, int64_t first
     // A file of statements saved as UTF-8 and put after block 7 brings its
     // byte-order mark along, just before the marker.
     const std::string_view raw = text.substr(start, end - start);
-    StatementLine line = Tokenize(number, started ? raw : WithoutByteOrderMark(raw));
+    const StatementLine line = Tokenize(number, reader ? raw : WithoutByteOrderMark(raw));
     start = end + 1;
-    if (!started) {
-      started = StartsExtension(fileName, line);
-      if (started) lines.push_back(std::move(line));
-      continue;
+    if (reader) {
+      if (!reader->Read(line)) break;
+    } else if (StartsExtension(fileName, line)) {
+      reader.emplace(store, fileName);
+      store.Extension.FirstLine = line.number;
     }
-    lines.push_back(std::move(line));
   }
-  if (!started) return;
-
-  ExtensionReader reader(store, fileName);
-  store.Extension.FirstLine = lines[0].number;
-  for (std::size_t k = 1; k < lines.size(); ++k) {
-    if (!reader.Read(lines[k])) break;
-  }
-  reader.Finish();
+  if (reader) reader->Finish();
 }
 
 }  // namespace lorvana

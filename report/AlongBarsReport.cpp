@@ -297,4 +297,6 @@ void AppendEnvelopeSections(std::string& out, const ModelStore& store, StationLi
   AppendLine(out, "");
 }
 
+bool ListsEveryStation(const ModelStore& store, StationLines lines) { return EveryStation(store, lines); }
+
 }  // namespace lorvana

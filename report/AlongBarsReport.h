@@ -12,6 +12,9 @@ namespace lorvana {
 // extremes alone above it, or either always.
 enum class StationLines { BySize, Every, ExtremesOnly };
 
+// Whether the report of the model in the store lists every station.
+bool ListsEveryStation(const ModelStore& store, StationLines lines);
+
 // The results along the bars of one case or combination: a block per bar,
 // a line per station, then the bar's extremes; or one line of extremes per
 // bar.

@@ -7,6 +7,8 @@ packages=(
   g++ cmake ninja-build pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev libopenblas-dev
   nlohmann-json3-dev libtinyxml2-dev
+  # GNU time: the memory tests measure the tool's peak with it.
+  time
   # The sparse solver, the command line's parser, the Python module and its
   # tests.
   libsuitesparse-dev libcli11-dev

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 namespace lorvana::test {
 
@@ -24,6 +26,22 @@ class TempFolder {
 // ordinary user, and in a child process as the user "nobody" when the tests
 // run as root. True when `check` returned true.
 bool AsOrdinaryUser(const std::function<bool()>& check);
+
+// A program started as a child process in `folder`, its standard output
+// and error in stdout.txt and stderr.txt there, every signal at its
+// default and none blocked, whatever this process does with them.
+class ChildProcess {
+ public:
+  ChildProcess(const std::string& folder, const std::string& program, const std::vector<std::string>& arguments);
+  ~ChildProcess();  // waits for it, if no one has
+  pid_t Pid() const { return pid_; }
+  // Waits for it to end: the status as waitpid gives it.
+  int Wait();
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = 0;
+};
 
 // The whole content of a file, byte for byte.
 std::string ReadBytes(const std::string& path);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "analysis/Analysis.h"
@@ -388,6 +390,8 @@ TEST(Cli, WrongCommandLinesSayWhatIsWrongThenTheUsage) {
       {"model.txt report.txt --csv a --csv b", "lorvana-cli: --csv is given twice"},
       {"model.txt report.txt --stations some", "lorvana-cli: --stations needs all or extremes after it"},
       {"model.txt report.txt --solver fast", "lorvana-cli: --solver needs exact, renumbered, sparse or auto after it"},
+      {"model.txt report.txt --csv t --csv-locale fr", "lorvana-cli: --csv-locale needs en-US or pt-BR after it"},
+      {"model.txt report.txt --csv-locale pt-BR", "lorvana-cli: --csv-locale chooses how --csv writes"},
       {"model.txt report.txt --summary=yes", "lorvana-cli: summary was given a disallowed flag override"},
       {"model.txt", "lorvana-cli: expected an input file and an output file"},
       {"model.txt report.txt more.txt", "lorvana-cli: expected an input file and an output file"},
@@ -402,6 +406,35 @@ TEST(Cli, WrongCommandLinesSayWhatIsWrongThenTheUsage) {
     EXPECT_FALSE(test::Exists(folder.PathOf("report.txt")));
   }
 }
+
+#ifdef LORVANA_WINDOW_PROGRAM
+TEST(Cli, TheWindowReadsItsCommandLineAsTheToolDoes) {
+  // One reader for both programs: a wrong command line is told alike, the
+  // program's name aside. (Past --help and --version the window needs a
+  // display, here Qt's offscreen one.)
+  test::ScopedEnvironment offscreen("QT_QPA_PLATFORM", "offscreen");
+  TempFolder folder;
+  // The program's first line of its own; Qt may warn before it.
+  auto told = [&](const char* program, const char* name, const std::string& arguments, int& status) {
+    const std::string command = "cd '" + folder.Path() + "' && timeout 60 '" + program + "' " + arguments +
+                                " >stdout.txt 2>stderr.txt";
+    const int raw = std::system(command.c_str());
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const std::string err = "\n" + test::ReadBytes(folder.PathOf("stderr.txt"));
+    const std::size_t start = err.find("\n" + std::string(name) + ": ");
+    return start == std::string::npos ? err : FirstLine(err.substr(start + 1));
+  };
+  for (const char* wrong : {"--frobnicate", "-x model.txt", "--help=yes", "--version=2"}) {
+    SCOPED_TRACE(wrong);
+    int toolStatus = 0, windowStatus = 0;
+    const std::string tool = told(LORVANA_CLI, "lorvana-cli", wrong, toolStatus);
+    const std::string window = told(LORVANA_WINDOW_PROGRAM, "lorvana", wrong, windowStatus);
+    EXPECT_EQ(toolStatus, 2);
+    EXPECT_EQ(windowStatus, 2);
+    EXPECT_EQ(window, "lorvana" + tool.substr(tool.find(':'))) << tool;
+  }
+}
+#endif
 
 // The progress line, without the wait of two seconds: where it is drawn,
 // and that it leaves the messages and the report as they are.
@@ -494,10 +527,118 @@ TEST(Cli, CaseOrCombinationChoosesTheDrawing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     std::remove(folder.PathOf("plan.svg").c_str());
+    // A number the model lacks is found before the report is written.
+    folder.Write("report.txt", "an earlier report\r\n");
     Outcome o = RunCli(folder, c.arguments);
     EXPECT_EQ(o.status, c.status);
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_EQ(test::Exists(folder.PathOf("plan.svg")), c.status == 0);
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("report.txt")) == "an earlier report\r\n", c.status != 0);
+  }
+}
+
+TEST(Cli, FilesThatAreOneFileAreAWrongCommandLineAndNothingIsWritten) {
+  TempFolder folder;
+  folder.Write("model.txt", ExampleText);
+  folder.Write("report.txt", "an earlier report\r\n");
+  folder.Write("slab.txt", "*LORVANA SLAB 1\n");
+  ASSERT_EQ(mkdir(folder.PathOf("tables").c_str(), 0755), 0);
+  folder.Write("tables/reactions.csv", "earlier reactions\n");
+  ASSERT_EQ(symlink("model.txt", folder.PathOf("link.txt").c_str()), 0);
+  ASSERT_EQ(link(folder.PathOf("report.txt").c_str(), folder.PathOf("hard.txt").c_str()), 0);
+  const struct {
+    const char* arguments;
+    const char* firstLine;
+  } cases[] = {
+      {"model.txt model.txt", "INPUT \"model.txt\" and OUTPUT \"model.txt\" are the same file"},
+      {"model.txt report.txt --json report.txt", "OUTPUT \"report.txt\" and --json \"report.txt\" are the same file"},
+      {"model.txt report.txt --svg ./model.txt", "INPUT \"model.txt\" and --svg \"./model.txt\" are the same file"},
+      {"link.txt report.txt --svg-deflection model.txt",
+       "INPUT \"link.txt\" and --svg-deflection \"model.txt\" are the same file"},
+      {"model.txt hard.txt --svg-envelope report.txt",
+       "OUTPUT \"hard.txt\" and --svg-envelope \"report.txt\" are the same file"},
+      {"model.txt tables/reactions.csv --csv tables",
+       "OUTPUT \"tables/reactions.csv\" and --csv \"tables/reactions.csv\" are the same file"},
+      {"model.txt new.txt --json new.json --svg tables/../new.json",
+       "--json \"new.json\" and --svg \"tables/../new.json\" are the same file"},
+      {"model.txt new.txt --csv new.json --json new.json", "--json \"new.json\" and --csv \"new.json\" are the same file"},
+      {"mesh slab.txt ./slab.txt", "SLAB \"slab.txt\" and MODEL \"./slab.txt\" are the same file"},
+  };
+  const std::set<std::string> before = Listing(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Outcome o = RunCli(folder, c.arguments);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(FirstLine(o.err), std::string("lorvana-cli: ") + c.firstLine);
+    EXPECT_EQ(Listing(folder), before);
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("model.txt")), ExampleText);
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("report.txt")), "an earlier report\r\n");
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("tables/reactions.csv")), "earlier reactions\n");
+  }
+  // A device written twice loses nothing.
+  EXPECT_EQ(RunCli(folder, "model.txt /dev/null --json /dev/null --svg /dev/null").status, 0);
+}
+
+// Whether a new file of the tool, not yet put in place, is in `folder`.
+bool HoldsUnfinishedFile(const TempFolder& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    if (entry.path().filename().string().rfind(".lorvana-", 0) == 0) return true;
+  }
+  return false;
+}
+
+TEST(Cli, SignalWhileWritingLeavesTheFileAsItWasAndNoNewFile) {
+  // A report of some 10 MB, written as it is made, then a JSON document of
+  // some 100 MB: each is being written for a while, in a file of its own
+  // that takes its name once complete. The signal comes as soon as that
+  // file is seen.
+  const std::string model = test::ModelText(test::FloorGrid(16, 16)) +
+                            "*LORVANA 1\nCASE 2 \"two\"\nBAR ALL UNIFORM -1\nSTATIONS 100\n";
+  const std::string earlierReport = "an earlier report\r\n", earlierJson = "{}\n";
+  const struct {
+    const char* name;
+    int signal;
+    bool whileJson;  // while writing the JSON, the report being written; else while writing the report
+  } cases[] = {
+      {"SIGINT, the report", SIGINT, false},
+      {"SIGTERM, the JSON after the report", SIGTERM, true},
+      {"SIGHUP, the JSON after the report", SIGHUP, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.Write("model.txt", model);
+    bool caught = false;
+    // On a busy machine the run may get past the moment; it is tried again.
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+      folder.Write("report.txt", earlierReport);
+      folder.Write("results.json", earlierJson);
+      struct stat report;
+      ASSERT_EQ(stat(folder.PathOf("report.txt").c_str(), &report), 0);
+      test::ChildProcess cli(folder.Path(), LORVANA_CLI,
+                             {"model.txt", "report.txt", "--stations", "all", "--json", "results.json"});
+      for (;;) {
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(cli.Pid()), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0) {
+          break;
+        }
+        struct stat now;
+        const bool reportDone = stat(folder.PathOf("report.txt").c_str(), &now) == 0 && now.st_ino != report.st_ino;
+        if (reportDone == c.whileJson && HoldsUnfinishedFile(folder)) {
+          caught = kill(cli.Pid(), c.signal) == 0;
+          break;
+        }
+      }
+      const int status = cli.Wait();
+      // Ended on its own between the look and the signal: tried again.
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) caught = false;
+      if (!caught) continue;
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+      EXPECT_EQ(Listing(folder), (std::set<std::string>{"model.txt", "report.txt", "results.json"}));
+      EXPECT_EQ(test::ReadBytes(folder.PathOf("report.txt")) == earlierReport, !c.whileJson);
+      EXPECT_EQ(test::ReadBytes(folder.PathOf("results.json")), earlierJson);
+    }
+    EXPECT_TRUE(caught) << "every run ended before the signal";
   }
 }
 
@@ -618,6 +759,39 @@ TEST(Cli, JsonAndCsvReadBackToTheBitsOfTheRun) {
   for (int k = 1; k <= 3; ++k) {
     EXPECT_EQ(Bits(json["equilibrium"]["residual"][action[k - 1]]), Bits(store.Equilibrium.Residual[k]));
   }
+}
+
+TEST(Cli, CsvForASpreadsheetSetToPortuguese) {
+  // Each file the same rows and cells as the default, with ";" between
+  // cells and a decimal comma: read back as a Portuguese spreadsheet reads
+  // it, every real is the default's, to the digit.
+  TempFolder folder;
+  folder.Write("model.txt", test::ReadBytes(std::string(LORVANA_EXAMPLES) + "/floor-grid.txt") +
+                                "*LORVANA 1\nCASE 2 \"two\"\nBAR 1-5 POINT -2.5 AT 1.25\nCOMBO 1 \"both\" 1.4*1 + 1*2\n");
+  ASSERT_EQ(RunCli(folder, "model.txt report.txt --csv en").status, 0);
+  Outcome o = RunCli(folder, "model.txt report.txt --csv pt --csv-locale pt-BR");
+  ASSERT_EQ(o.status, 0) << o.err;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.PathOf("en"))) {
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    ++files;
+    const auto english = CsvRows(folder.PathOf("en/" + name));
+    std::istringstream portuguese(test::ReadBytes(folder.PathOf("pt/" + name)));
+    std::size_t row = 0;
+    for (std::string line; std::getline(portuguese, line); ++row) {
+      ASSERT_LT(row, english.size());
+      EXPECT_EQ(line.find('.'), std::string::npos) << line;
+      std::vector<std::string> cells;
+      std::istringstream split(line + ";");
+      for (std::string cell; std::getline(split, cell, ';');) cells.push_back(cell);
+      ASSERT_EQ(cells.size(), english[row].size()) << line;
+      for (std::string& cell : cells) std::replace(cell.begin(), cell.end(), ',', '.');
+      EXPECT_EQ(cells, english[row]);
+    }
+    EXPECT_EQ(row, english.size());
+  }
+  EXPECT_EQ(files, 5);
 }
 
 // The elements of a drawing that carry `cssClass`, counted through the tree.

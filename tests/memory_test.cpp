@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -208,6 +209,80 @@ TEST(MemoryCheck, StiffnessMatrixCountsTheFilesToo) {
   }
   store.Outputs = {};
   EXPECT_NO_THROW(RequireMemoryForStiffness(store, 20e6 - files + 1e6));
+}
+
+// The most lorvana-cli held resident running with `arguments` in `folder`,
+// in bytes, as GNU time measures it (its own process is small, unlike this
+// one, whose size a child started from it would count as its own); -1 when
+// the run failed.
+double PeakOfRun(const TempFolder& folder, const std::string& arguments) {
+  const std::string command = "cd '" + folder.Path() + "' && /usr/bin/time -f %M -o peak.txt '" LORVANA_CLI "' " +
+                              arguments + " >/dev/null 2>stderr.txt";
+  if (std::system(command.c_str()) != 0) return -1;
+  return std::stod(test::ReadBytes(folder.PathOf("peak.txt"))) * 1024;
+}
+
+TEST(MemoryCheck, ResultsAlongTheBarsTheReportAndTheFilesAreCountedAsMeasured) {
+  // 6 × 6 panels (84 bars) with 6 load cases and 2 combinations, 200
+  // divisions of every bar: some 17,000 stations in each case and
+  // combination, each listed in the report. The peak of lorvana-cli beyond
+  // that of the same grid without the extension is what the results along
+  // the bars, and the report and files made of them, took: the check counts
+  // at least that, and not so much more that it would refuse a run that
+  // fits.
+  ASSERT_EQ(std::system("test -x /usr/bin/time"), 0) << "GNU time measures the peak (scripts/setup.sh installs it)";
+  std::string model = test::ModelText(test::FloorGrid(6, 6)) + "*LORVANA 1\nBAR ALL UNIFORM -1\n";
+  for (int c = 2; c <= 6; ++c) {
+    model += "CASE " + std::to_string(c) + " \"case\"\n";
+    model += c % 2 == 0 ? "BAR ALL POINT -" + std::to_string(c) + " AT 1\n" : "BAR ALL LINEAR -1 -" + std::to_string(c) + "\n";
+  }
+  model += "COMBO 1 \"c1\" 1.4*1 + 1.4*2\nCOMBO 2 \"c2\" 1*3 + 1*4 + 1*5 + 1*6\nSTATIONS 200\n";
+  TempFolder folder;
+  const std::string path = folder.Write("model.txt", model);
+  folder.Write("plain.txt", test::ModelText(test::FloorGrid(6, 6)));
+  const double plain = PeakOfRun(folder, "plain.txt plain-report.txt");
+  ASSERT_GT(plain, 0);
+
+  const struct {
+    const char* name;
+    std::string options;
+    OutputPlan outputs;
+  } cases[] = {
+      {"the report alone", "", {}},
+      {"JSON", "--json results.json", {.json = true}},
+      {"CSV", "--csv tables", {.csv = true}},
+      {"everything",
+       "--json results.json --csv tables --svg plan.svg --svg-envelope envelope.svg --svg-deflection deflection.svg "
+       "--summary",
+       {true, true, true, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double peak = PeakOfRun(folder, "model.txt report.txt " + c.options);
+    ASSERT_GT(peak, 0) << test::ReadBytes(folder.PathOf("stderr.txt"));
+    const double measured = peak - plain;
+
+    ModelStore store;
+    store.Outputs = c.outputs;
+    store.Outputs.stationLines = true;
+    ReadInput(store, path);
+    const double counted = AfterSolutionBytes(store);
+    EXPECT_GT(measured, 10 * MB);
+    EXPECT_GE(counted, measured) << counted / MB << " MB counted, " << measured / MB << " MB measured";
+    EXPECT_LE(counted, 2.5 * measured) << counted / MB << " MB counted, " << measured / MB << " MB measured";
+
+    // Under a limit that would hold the model but not these, the run stops
+    // before the stiffness matrix is made, and writes nothing.
+    ModelMemoryLimit limit(counted / 2);
+    ModelStore limited;
+    limited.Outputs = c.outputs;
+    bool reportWritten = true;
+    const std::string message = FailureOfRun(limited, model, reportWritten);
+    EXPECT_EQ(message.rfind("The model is too large for this computer's memory: the results along the bars", 0), 0u)
+        << message;
+    EXPECT_FALSE(reportWritten);
+    EXPECT_EQ(limited.GlobalStiffness.Order(), 0);
+  }
 }
 
 }  // namespace

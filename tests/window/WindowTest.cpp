@@ -26,11 +26,13 @@
 #include <iterator>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/ErrorDisplay.h"
 #include "app/FileControls.h"
 #include "app/Unit1.h"
 #include "model/Errors.h"
+#include "tests/models/Models.h"
 
 namespace {
 
@@ -131,6 +133,7 @@ class WindowTest : public QObject {
   void progressDialogFollowsTheRun();
   void cancelLeavesTheEarlierReportAndTheWindowReady();
   void closingDuringARunStopsItAndWaits();
+  void memoryGoesBackAfterEachRun();
 
  private:
   // The folder the window starts in, and the current directory meanwhile.
@@ -918,6 +921,53 @@ void WindowTest::closingDuringARunStopsItAndWaits() {
   QCOMPARE(finished.count(), 1);
   QCOMPARE(shown_, QList<QStringList>{});
   QCOMPARE(Contents(NativePath("report.txt")), earlier);
+}
+
+namespace {
+
+// What this process holds resident, in bytes.
+double Resident() {
+  std::ifstream statm("/proc/self/statm");
+  double size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+// A window left open after a large model does not keep its tables, whether
+// the run went to the end or was stopped.
+void WindowTest::memoryGoesBackAfterEachRun() {
+  // 20 × 20 panels, 4 load cases, 200 divisions of every bar: some 90 MB of
+  // results along the bars, held until the report is written.
+  std::string model = lorvana::test::ModelText(lorvana::test::FloorGrid(20, 20)) + "*LORVANA 1\nSTATIONS 200\n";
+  for (int c = 1; c <= 4; ++c) {
+    model += "CASE " + std::to_string(c) + " \"case\"\nBAR ALL UNIFORM -" + std::to_string(c) + "\n";
+  }
+  Write("model.txt", QByteArray::fromStdString(model));
+  auto form = Open();
+  QVERIFY(form);
+  form->Edit1->setText(QStringLiteral("model.txt"));
+  form->Edit2->setText(QStringLiteral("report.txt"));
+  Process(*form);
+  QCOMPARE(shown_, QList<QStringList>{});
+  const double afterARun = Resident();
+
+  form->ProgressDelay = 0;
+  std::atomic<bool> held{false};
+  HoldRunIn(*form, RunPhase::Writing, held);
+  QSignalSpy finished(form.get(), &TFormulario1::RunFinished);
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(held, 60000);
+  const double during = Resident();
+  QTRY_VERIFY(form->findChild<QProgressDialog*>() && form->findChild<QProgressDialog*>()->isVisible());
+  QTest::mouseClick(form->findChild<QProgressDialog*>()->findChild<QPushButton*>(), Qt::LeftButton);
+  QVERIFY(finished.count() == 1 || finished.wait(30000));
+  const double afterCancel = Resident();
+
+  const double MB = 1 << 20;
+  QVERIFY2(during - afterARun > 50 * MB, qPrintable(QString::number((during - afterARun) / MB) + " MB taken"));
+  QVERIFY2(afterCancel - afterARun < 10 * MB, qPrintable(QString::number((afterCancel - afterARun) / MB) + " MB kept"));
 }
 
 QTEST_MAIN(WindowTest)
