@@ -58,6 +58,11 @@ class OutOfMemory(Error, MemoryError):
     """Memory ran out during the run."""
 
 
+class LibraryError(Error):
+    """A library the program needs (CHOLMOD, for the sparse solver) is
+    missing or broken; detail says which and why."""
+
+
 class InternalError(Error):
     """A fault of the program's own rather than of the model."""
 
@@ -67,7 +72,7 @@ class Cancelled(Error):
 )";
 
 struct ErrorClasses {
-  py::handle error, input, model, numeric, memory, internal, cancelled;
+  py::handle error, input, model, numeric, memory, library, internal, cancelled;
 };
 ErrorClasses classes;
 
@@ -79,6 +84,7 @@ py::handle ClassOf(const Exception& e) {
     return classes.numeric;
   }
   if (dynamic_cast<const EOutOfMemory*>(&e)) return classes.memory;
+  if (dynamic_cast<const ELibraryError*>(&e)) return classes.library;
   if (dynamic_cast<const ECancelled*>(&e)) return classes.cancelled;
   if (dynamic_cast<const EInternalError*>(&e)) return classes.internal;
   return classes.error;
@@ -96,10 +102,10 @@ void Raise(const Exception& e) {
 void BindErrors(py::module_& m) {
   py::exec(Classes, m.attr("__dict__"));
   // The module holds the classes for the life of the interpreter.
-  classes = {m.attr("Error"),         m.attr("InputError"),    m.attr("ModelError"), m.attr("NumericError"),
-             m.attr("OutOfMemory"),   m.attr("InternalError"), m.attr("Cancelled")};
-  for (const char* name : {"Error", "InputError", "ModelError", "NumericError", "OutOfMemory", "InternalError",
-                           "Cancelled"}) {
+  classes = {m.attr("Error"),        m.attr("InputError"),   m.attr("ModelError"),    m.attr("NumericError"),
+             m.attr("OutOfMemory"),  m.attr("LibraryError"), m.attr("InternalError"), m.attr("Cancelled")};
+  for (const char* name : {"Error", "InputError", "ModelError", "NumericError", "OutOfMemory", "LibraryError",
+                           "InternalError", "Cancelled"}) {
     m.attr(name).attr("__module__") = "lorvana";
   }
   py::register_exception_translator([](std::exception_ptr failure) {

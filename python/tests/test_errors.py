@@ -1,6 +1,9 @@
 # Failures through lorvana.read and run: the exception of the program's
 # kind, with the message and detail lorvana-cli prints for the same file.
+import os
+import pathlib
 import subprocess
+import sys
 
 import pytest
 
@@ -55,5 +58,30 @@ def test_missing_file_and_unwritable_report(tmp_path, examples):
 def test_family_of_exceptions():
     assert issubclass(lorvana.OutOfMemory, MemoryError)
     assert issubclass(lorvana.NumericError, ArithmeticError)
-    for name in ("InputError", "ModelError", "NumericError", "OutOfMemory", "InternalError", "Cancelled"):
+    for name in ("InputError", "ModelError", "NumericError", "OutOfMemory", "LibraryError", "InternalError",
+                 "Cancelled"):
         assert issubclass(getattr(lorvana, name), lorvana.Error)
+
+
+# CHOLMOD is loaded when the sparse solver first needs it; a child
+# interpreter finds a file that is no library in its place.
+BROKEN_LIBRARY = r"""
+import sys
+import lorvana
+try:
+    lorvana.read(sys.argv[1]).run(solver="sparse")
+except lorvana.LibraryError as e:
+    print(e.message)
+    print(e.detail)
+"""
+
+
+def test_a_broken_library_is_a_library_error(tmp_path, examples):
+    (tmp_path / "libcholmod.so.3").write_text("not a library\n")
+    environment = {**os.environ, "LD_LIBRARY_PATH": str(tmp_path),
+                   "PYTHONPATH": str(pathlib.Path(lorvana.__file__).parent)}
+    run = subprocess.run([sys.executable, "-c", BROKEN_LIBRARY, examples / "example.txt"], capture_output=True,
+                         text=True, env=environment)
+    lines = run.stdout.splitlines()
+    assert lines[0] == "A library the program needs is missing or broken."
+    assert "libcholmod.so.3" in run.stdout
