@@ -230,6 +230,10 @@ TEST(MemoryCheck, ResultsAlongTheBarsTheReportAndTheFilesAreCountedAsMeasured) {
   // the bars, and the report and files made of them, took: the check counts
   // at least that, and not so much more that it would refuse a run that
   // fits.
+#if defined(__SANITIZE_ADDRESS__)
+  // Its red zones and shadow memory double what every allocation takes.
+  GTEST_SKIP() << "AddressSanitizer's own memory would be measured with the run's";
+#endif
   ASSERT_EQ(std::system("test -x /usr/bin/time"), 0) << "GNU time measures the peak (scripts/setup.sh installs it)";
   std::string model = test::ModelText(test::FloorGrid(6, 6)) + "*LORVANA 1\nBAR ALL UNIFORM -1\n";
   for (int c = 2; c <= 6; ++c) {
