@@ -91,14 +91,14 @@ void CheckReport(const lorvana::ModelStore& store, const std::string& report) {
   }
   // Thirteen heading lines, one per node, two per bar, every one with CR LF.
   // With the extension, after its echo, each case and combination: its
-  // banner (4 lines), the same two sections, the reactions (5 heading
-  // lines, one per node with a reaction, or one saying there is none) and
-  // the equilibrium (10 lines), then the results along the bars (8
-  // heading lines; per bar 8 lines and one per station, or, past
-  // ManyBarsForStations bars, 5 lines and one per bar). At the end the
+  // banner (4 lines), the same two sections, the reactions (6 heading
+  // lines with the units, one per node with a reaction, or one saying there
+  // is none) and the equilibrium (11 lines), then the results along the bars
+  // (8 heading lines; per bar 9 lines and one per station, or, past
+  // ManyBarsForStations bars, 6 lines and one per bar). At the end the
   // envelope: its banner (4 lines), the bars (6 or 7 heading lines; per bar
-  // 7 lines and one per station, or 5 lines and one per bar), the nodes (6
-  // lines and two per node) and the supports (6 lines and two per node
+  // 8 lines and one per station, or 6 lines and one per bar), the nodes (7
+  // lines and two per node) and the supports (7 lines and two per node
   // with a reaction, or one saying there is none). A slab's part last.
   const int64_t nodes = std::max(store.NodeCount, 0), bars = std::max(store.BarCount, 0);
   int64_t expected = 13 + nodes + 2 * bars;
@@ -107,21 +107,21 @@ void CheckReport(const lorvana::ModelStore& store, const std::string& report) {
     int64_t supported = 0;
     for (int32_t n = 1; n <= store.NodeCount; ++n) supported += lorvana::HasReactions(store, n) ? 1 : 0;
     const int64_t sets = store.CaseResults.Size() + store.CombinationResults.Size();
-    expected = sets * (4 + 13 + nodes + 2 * bars + 5 + std::max<int64_t>(supported, 1) + 10);
+    expected = sets * (4 + 13 + nodes + 2 * bars + 6 + std::max<int64_t>(supported, 1) + 11);
     const bool every = bars <= lorvana::report_text::ManyBarsForStations;
     for (const lorvana::Table<lorvana::LoadCaseResults>* results : {&store.CaseResults, &store.CombinationResults}) {
       for (int64_t c = 1; c <= results->Size(); ++c) {
-        expected += 8 + (every ? 0 : 5 + bars);
+        expected += 8 + (every ? 0 : 6 + bars);
         for (int64_t b = 1; every && b <= bars; ++b) {
-          expected += 8 + static_cast<int64_t>((*results)[c].AlongBars[b].Stations.size());
+          expected += 9 + static_cast<int64_t>((*results)[c].AlongBars[b].Stations.size());
         }
       }
     }
-    expected += 4 + (store.Envelope.OverCombinations ? 6 : 7) + (every ? 0 : 5 + bars);
+    expected += 4 + (store.Envelope.OverCombinations ? 6 : 7) + (every ? 0 : 6 + bars);
     for (int64_t b = 1; every && b <= bars; ++b) {
-      expected += 7 + static_cast<int64_t>(store.Envelope.Bars[b].size());
+      expected += 8 + static_cast<int64_t>(store.Envelope.Bars[b].size());
     }
-    expected += 6 + 2 * nodes + 6 + (supported > 0 ? 2 * supported : 1);
+    expected += 7 + 2 * nodes + 7 + (supported > 0 ? 2 * supported : 1);
     from = report.find("\r\n" + std::string(107, '=') + "\r\n");
     if (from == std::string::npos) Finding("the report of load cases has no banner");
   }
