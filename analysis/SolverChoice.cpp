@@ -20,7 +20,7 @@ constexpr int32_t OriginalNodes = 2000, OriginalBars = 1000;
 // would save.
 constexpr double Quick = 1.0;
 // The rates the solvers reach on the 2 cores of the machine this program is
-// measured on (README, Solvers): the profile elimination's multiply-subtract
+// measured on (docs/solvers.md): the profile elimination's multiply-subtract
 // pairs a second in the kernel's block products, CHOLMOD's floating-point
 // operations a second in its factorisation, and the seconds a byte of fresh
 // memory takes the first time it is written, as the system maps its pages.

@@ -5,6 +5,7 @@
 #   share/man/man1/                      their manual pages, gzipped
 #   share/applications/, share/icons/    the window's menu entry and icon
 #   share/doc/lorvana/examples/          the bundled models with their reports
+#   share/doc/lorvana/manual/            the manual's pages and pictures (docs/)
 set(CMAKE_INSTALL_DOCDIR share/doc/lorvana)
 include(GNUInstallDirs)
 
@@ -28,6 +29,8 @@ endif()
 # Every bundled model goes, so an example added to examples/ ships too.
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples PATTERN ".*" EXCLUDE)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The whole manual, so a chapter added to docs/ ships too.
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/manual PATTERN ".*" EXCLUDE)
 
 # The manual pages say where the examples are, which only the prefix given
 # at install time tells, so they are filled in and gzipped as they are

@@ -97,7 +97,7 @@ void BindSlab(py::module_& m) {
   // Declared before Slab, so that help() shows Slab.add_case() -> lorvana.SlabCase rather than the C++ name.
   py::class_<SlabCase> slabCase(m, "SlabCase", "A load case of a Slab. Loads act along Z, negative down.");
   py::class_<Slab, SlabPtr>(m, "Slab", R"(A slab to analyse by the grillage analogy, described as a slab description
-file would (see the README's "Slabs"), and meshed into a Model by mesh().
+file would (see the manual's "Slabs", docs/slabs.md), and meshed into a Model by mesh().
 
     slab = lorvana.Slab(outline=[(0, 0), (6, 0), (6, 5), (0, 5)], thickness=0.12,
                         e=2.5e7, nu=0.2, weight=25, spacing=0.5)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the bundled examples with lorvana-cli --svg: docs/example.svg,
 # docs/floor-grid.svg, docs/floor-cases.svg with the floor's envelope and
-# deflected shape, and docs/floor-slab.svg, the pictures in the README.
+# deflected shape, and docs/floor-slab.svg, the pictures in the manual.
 # Builds lorvana-cli first,
 # in build/ (or $BUILD_DIR).
 set -euo pipefail

@@ -64,8 +64,9 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-// The two-bar example of the README: bars of 4 along X fixed at the far
-// ends, EI = 20000, −10 at the middle node in block 6.
+// The two-bar example of the README and of the manual's load cases: bars of
+// 4 along X fixed at the far ends, EI = 20000, −10 at the middle node in
+// block 6.
 const std::string Beam = ReadBytes(Examples + "/example.txt");
 
 TEST(LoadCaseReport, ANodalOnlyCaseHoldsTodaysTablesByteForByte) {

@@ -24,5 +24,8 @@ ExpectedFiles() {
     for example in "$source"/examples/[!.]*; do
       echo "share/doc/lorvana/examples/${example##*/}"
     done
+    for page in "$source"/docs/[!.]*; do
+      echo "share/doc/lorvana/manual/${page##*/}"
+    done
   } | LC_ALL=C sort
 }
