@@ -26,8 +26,8 @@ from pathlib import Path
 
 ELLIPSIS = "..."
 BLOCK_TIMEOUT = 300  # seconds; the largest example runs in a few
-KINDS = {"text", "sh", "python", "output"}
-RUNNABLE = {"sh", "python"}
+# Each kind of block, and what it may say after its first word.
+ATTRIBUTES = {"text": {"file"}, "sh": {"status", "skip", "needs"}, "python": {"status", "skip"}, "output": {"file"}}
 
 
 @dataclass
@@ -69,6 +69,10 @@ def parse_info(info):
 FENCE = re.compile(r"^( {0,3})(`{3,}|~{3,})(.*)$")
 
 
+def closes(fence, line):
+    return re.match(r"^ {0,3}" + re.escape(fence[0]) + "{" + str(len(fence)) + r",}\s*$", line)
+
+
 def fenced_blocks(text):
     """The fenced code blocks of a Markdown text, in order."""
     lines = text.split("\n")
@@ -82,8 +86,7 @@ def fenced_blocks(text):
         start, body = i, []
         i += 1
         while i < len(lines):
-            closing = re.match(r"^ {0,3}(" + re.escape(fence[0]) + "{" + str(len(fence)) + r",})\s*$", lines[i])
-            if closing:
+            if closes(fence, lines[i]):
                 break
             line = lines[i]
             body.append(line[min(indent, len(line) - len(line.lstrip(" "))):])
@@ -183,9 +186,9 @@ class Chapter:
 
     def take(self, block, folder, last):
         kind, attributes = block.kind, block.attributes
-        if kind not in KINDS:
-            self.report.fail(self.where(block), f"a block marked {kind or 'nothing'!r}; mark it text, sh, python "
-                             "or output (see docs/testing.md)")
+        mistake = self.mistake(block)
+        if mistake:
+            self.report.fail(self.where(block), mistake + " (see docs/testing.md)")
             return None
         if kind == "text":
             if "file" in attributes:
@@ -195,7 +198,7 @@ class Chapter:
             self.compare_output(block, folder, last)
             return last
         reason = attributes.get("skip")
-        needs_python = kind == "python" or "python" in attributes.get("needs", "").split(",")
+        needs_python = kind == "python" or attributes.get("needs") == "python"
         if reason is None and needs_python and not self.tools.python_module:
             reason = "the Python module is not built"
         if reason is not None:
@@ -204,6 +207,24 @@ class Chapter:
                 self.report.fail(self.where(block), "skip= gives no reason")
             return (block, None)
         return (block, self.execute(block, folder))
+
+    @staticmethod
+    def mistake(block):
+        """What is wrong with the block's info string, if anything: a typo
+        there would otherwise leave the block unchecked."""
+        kind, attributes = block.kind, block.attributes
+        if kind not in ATTRIBUTES:
+            return f"a block marked {kind or 'nothing'!r}; mark it text, sh, python or output"
+        unknown = sorted(set(attributes) - ATTRIBUTES[kind])
+        if unknown:
+            return f"a {kind} block says {', '.join(unknown)}, which it cannot"
+        if not attributes.get("status", "0").isdigit():
+            return f"status={attributes['status']} is not a status"
+        if attributes.get("needs", "python") != "python":
+            return f"needs={attributes['needs']}: python is the only need"
+        if "file" in attributes and not attributes["file"]:
+            return "file= names no file"
+        return None
 
     def write_or_compare(self, block, path):
         # The bundled examples are the reader's to compare with, never written over.
@@ -311,25 +332,27 @@ def shown_name(path, source):
 
 
 def prose(text, keep_code=False):
-    """The text outside fenced blocks, with its line numbers; inline code
-    taken out unless asked for."""
-    fenced, fence = False, None
-    for number, line in enumerate(text.split("\n"), 1):
+    """The text with its fenced blocks blanked out, line for line, and its
+    inline code taken out unless asked for."""
+    lines, fence = [], None
+    for line in text.split("\n"):
         opening = FENCE.match(line)
-        if opening and not fenced:
-            fenced, fence = True, opening.group(2)
+        if fence is None and opening:
+            fence = opening.group(2)
+        elif fence is not None:
+            if closes(fence, line):
+                fence = None
+        else:
+            lines.append(line if keep_code else re.sub(r"`[^`]*`", "", line))
             continue
-        if fenced:
-            if re.match(r"^ {0,3}" + re.escape(fence[0]) + "{" + str(len(fence)) + r",}\s*$", line):
-                fenced = False
-            continue
-        yield number, line if keep_code else re.sub(r"`[^`]*`", "", line)
+        lines.append("")
+    return "\n".join(lines)
 
 
 def anchors(markdown):
     """The anchors a Markdown file's headings get, as GitHub makes them."""
     seen, result = {}, set()
-    for _, line in prose(markdown.read_text(encoding="utf-8"), keep_code=True):
+    for line in prose(markdown.read_text(encoding="utf-8"), keep_code=True).split("\n"):
         heading = re.match(r"^#{1,6}\s+(.*?)\s*#*\s*$", line)
         if not heading:
             continue
@@ -342,23 +365,24 @@ def anchors(markdown):
 
 def check_links(markdown, source, report):
     name = shown_name(markdown, source)
-    for number, line in prose(markdown.read_text(encoding="utf-8")):
-        for target in LINK.findall(line):
-            if re.match(r"^[a-z]+:", target):
-                continue
-            path, _, anchor = target.partition("#")
-            destination = (markdown.parent / path).resolve() if path else markdown
-            if not destination.exists():
-                report.fail(f"{name}:{number}", f"the link {target} leads to no file")
-            elif anchor and destination.suffix == ".md" and anchor not in anchors(destination):
-                report.fail(f"{name}:{number}", f"the link {target}: {destination.name} has no heading #{anchor}")
+    text = prose(markdown.read_text(encoding="utf-8"))
+    for link in LINK.finditer(text):  # the link's text may run over lines
+        target, number = link.group(1), text.count("\n", 0, link.start()) + 1
+        if re.match(r"^[a-z]+:", target):
+            continue
+        path, _, anchor = target.partition("#")
+        destination = (markdown.parent / path).resolve() if path else markdown
+        if not destination.exists():
+            report.fail(f"{name}:{number}", f"the link {target} leads to no file")
+        elif anchor and destination.suffix == ".md" and anchor not in anchors(destination):
+            report.fail(f"{name}:{number}", f"the link {target}: {destination.name} has no heading #{anchor}")
 
 
 def check_contents(docs, report):
     """The front page lists every chapter."""
     front = docs / "README.md"
     listed = {(docs / target.partition("#")[0]).resolve()
-              for _, line in prose(front.read_text(encoding="utf-8")) for target in LINK.findall(line)}
+              for target in LINK.findall(prose(front.read_text(encoding="utf-8")))}
     for chapter in sorted(docs.glob("*.md")):
         if chapter != front and chapter.resolve() not in listed:
             report.fail("docs/README.md", f"the contents do not list {chapter.name}")

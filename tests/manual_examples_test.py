@@ -128,7 +128,8 @@ class Runs(unittest.TestCase):
 
     def test_rot_fails_naming_the_file_and_the_line(self):
         status, printed = self.run_pages({"page.md": '''\
-            See [the rest](missing.md) and [a part](page.md#no-such-part).
+            See [the rest](missing.md) and [a part of
+            it](page.md#no-such-part).
 
             ```sh
             echo 1.5
@@ -164,19 +165,24 @@ class Runs(unittest.TestCase):
             1 2
             3 5
             ```
+
+            ```sh stauts=1
+            exit 1
+            ```
             '''})
         self.assertEqual(status, 1)
         failures = [line.split(": ")[0] for line in printed.splitlines() if line.startswith("FAILED")]
         self.assertEqual(failures, [
             "FAILED page.md:1",    # no such file
-            "FAILED page.md:1",    # no such heading
-            "FAILED page.md:8",    # 1.4 shown, 1.5 printed
-            "FAILED page.md:11",   # false: status 1, not 0
-            "FAILED page.md:16",   # the report goes on after the lines shown
-            "FAILED page.md:21",   # a block that says nothing the runner knows
-            "FAILED page.md:25",   # an output with nothing before it to speak of
-            "FAILED page.md:29",   # a skip without a reason
-            "FAILED page.md:35",   # the bundled example is not as shown
+            "FAILED page.md:1",    # no such heading, in a link over two lines
+            "FAILED page.md:9",    # 1.4 shown, 1.5 printed
+            "FAILED page.md:12",   # false: status 1, not 0
+            "FAILED page.md:17",   # the report goes on after the lines shown
+            "FAILED page.md:22",   # a block that says nothing the runner knows
+            "FAILED page.md:26",   # an output with nothing before it to speak of
+            "FAILED page.md:30",   # a skip without a reason
+            "FAILED page.md:36",   # the bundled example is not as shown
+            "FAILED page.md:39",   # a mistyped word, not run
         ], printed)
         self.assertIn("shown                | 1.4", printed)
         self.assertIn("nearest there        | 1.5", printed)
