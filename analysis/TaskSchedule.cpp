@@ -1,16 +1,12 @@
 // The order of the solver's work on the cores.
 //
-// The blocked elimination is a sequence of tasks: for each pivot block K, its
-// pivot row (the diagonal block and the blocks right of it), then one task
-// for each block row below it. The tasks here only decide when each runs
-// and on which thread; what a task computes, and in which order within it,
-// is the task's own (BlockSteps). Every entry of the matrix and of the loads
-// is written by one task at a time, and a task starts only once the tasks
-// whose results it reads are done: the pivot row K once block row K has had
-// every step before it, a task below once pivot row K and the earlier steps
-// of its own block row are. So each entry still sees its products in
-// increasing k, from one thread at a time, and the bits do not depend on the
-// thread count or on which thread took which task.
+// The tasks here only decide when each runs and on which thread; what a
+// task computes, and in which order within it, is the task's own
+// (BlockSteps). A task starts only once the tasks before it that write the
+// entries it reads or writes are done, and no two tasks write one entry at
+// once, so every entry still sees its products in increasing k, from one
+// thread at a time: the bits do not depend on the thread count, nor on
+// which thread took which task.
 //
 // The groups of load cases are independent of each other: each runs on one
 // thread, in the default floating-point environment, as the elimination's
@@ -86,15 +82,13 @@ int64_t StepBlocksInTurn(const BlockedSystem& s, BlockSteps& steps, int64_t from
 
 }  // namespace
 
-// StepBlocksInTurn on every core. The work of pivot block K is the pivot row, then
-// one task per block row below it; a task is handed out as soon as what it
-// needs is done: the pivot row K, and the earlier steps of its own block
-// row. The pivot rows go one after another, each as soon as its row has all
-// its steps. Every entry
-// still sees its products in increasing k, from one thread at a time. A
-// thread with nothing to do sleeps rather than spins, and no thread waits
-// for all the others, so a core that the system lends to another program
-// for a while holds up only the task it was running.
+// StepBlocksInTurn on every core. The work of pivot block K is the pivot
+// row, then one task per block row below it; a task is handed out as soon as
+// what it needs is done: the pivot row K, and the earlier steps of its own
+// block row. The pivot rows go one after another, each as soon as its row
+// has all its steps. A thread with nothing to do sleeps rather than spins,
+// and no thread waits for all the others, so a core that the system lends
+// to another program for a while holds up only the task it was running.
 class SharedElimination {
  public:
   // Asks here for all the memory its runs need: a run that replays a fault
