@@ -1,13 +1,14 @@
 #include "analysis/SolverFaults.h"
 
+#include "model/ExtensionRules.h"
+
 namespace lorvana {
 
 namespace {
 
-// "node 4, translation along Z": the degree of freedom of equation e.
+// "node 4, translation along Z": the degree of freedom of equation e, from 1.
 std::string DegreeOfFreedom(int64_t e) {
-  static const char* const names[3] = {"translation along Z", "rotation about X", "rotation about Y"};
-  return "node " + std::to_string((e + 2) / 3) + ", " + names[e % 3];
+  return "node " + std::to_string((e + 2) / 3) + ", " + DofName(static_cast<int>((e - 1) % 3) + 1);
 }
 
 }  // namespace
