@@ -33,8 +33,6 @@ import sys
 import tempfile
 import time
 
-import numpy
-
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # -- the slabs ---------------------------------------------------------------
@@ -70,15 +68,17 @@ class Slab:
 def navier(a, b, q, D, nu, x, y, terms=401):
     """Kirchhoff plate, simply supported a x b under uniform q (downwards
     positive here): deflection (downwards) and mx, my (sagging) at (x, y)
-    by Navier's double series over odd m, n."""
-    m = numpy.arange(1, terms + 1, 2, dtype=float)[:, None]
-    n = numpy.arange(1, terms + 1, 2, dtype=float)[None, :]
-    am, bn = m * math.pi / a, n * math.pi / b
-    c = 16 * q / (math.pi ** 2 * m * n * (am ** 2 + bn ** 2) ** 2 * D)
-    s = numpy.sin(am * x) * numpy.sin(bn * y)
-    w = float((c * s).sum())
-    mx = float((D * c * s * (am ** 2 + nu * bn ** 2)).sum())
-    my = float((D * c * s * (bn ** 2 + nu * am ** 2)).sum())
+    by Navier's double series over odd m, n up to terms; the moments' terms
+    fall as 1/(m·n·(m² + n²)), so 200 of each leave about 1e-5 of them."""
+    w = mx = my = 0.0
+    for m in range(1, terms + 1, 2):
+        am = m * math.pi / a
+        for n in range(1, terms + 1, 2):
+            bn = n * math.pi / b
+            c = 16 * q / (math.pi ** 2 * m * n * (am ** 2 + bn ** 2) ** 2 * D) * math.sin(am * x) * math.sin(bn * y)
+            w += c
+            mx += D * c * (am ** 2 + nu * bn ** 2)
+            my += D * c * (bn ** 2 + nu * am ** 2)
     return w, mx, my
 
 
@@ -417,8 +417,8 @@ class ShellResult:
         self.m = {}
         for x, y in probes:
             key = (round(x, 6), round(y, 6))
-            bottom = numpy.mean(faces[(key, 'bottom')], axis=0)
-            top = numpy.mean(faces[(key, 'top')], axis=0)
+            bottom = mean(faces[(key, 'bottom')])
+            top = mean(faces[(key, 'top')])
             self.m[(x, y)] = ((bottom[0] - top[0]) * h * h / 12, (bottom[1] - top[1]) * h * h / 12)
         self.nodes = len(mesh.ids)
         self.elements = len(mesh.elements)
@@ -427,6 +427,10 @@ class ShellResult:
         if what == 'w':
             return self.w[(x, y)]
         return self.m[(x, y)][0 if what == 'mx' else 1]
+
+
+def mean(rows):
+    return [sum(column) / len(rows) for column in zip(*rows)]
 
 
 def probes_key(probes):
@@ -649,6 +653,17 @@ def polygon_area(polygon):
                    for k in range(n))) / 2
 
 
+def navier_against_tables():
+    """The series against Timoshenko and Woinowsky-Krieger's table 8 for
+    the simply supported square (nu = 0.3), to the table's digits, before the
+    series judges the shell model."""
+    w, mx, _ = navier(1.0, 1.0, 1.0, 1.0, 0.3, 0.5, 0.5)
+    if round(w, 5) != 0.00406 or round(mx, 4) != 0.0479:
+        return [f'Navier\'s series gives w = {w:.6f} q·a⁴/D and mx = {mx:.5f} q·a² at the centre of the '
+                'simply supported square, not 0.00406 and 0.0479']
+    return []
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('--quick', action='store_true', help='the coarsest spacings and meshes only')
@@ -665,7 +680,7 @@ def main():
     t0 = time.time()
     work = args.keep or tempfile.mkdtemp(prefix='shell-reference-')
     os.makedirs(work, exist_ok=True)
-    failures = []
+    failures = navier_against_tables()
     try:
         print('Slabs: lorvana (grid spacing in m) against a CalculiX S8R shell model (element size in m) '
               'and plate theory.\nw in mm, moments in kN·m/m, reactions in kN; Z up, sagging positive.')
