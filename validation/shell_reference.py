@@ -466,11 +466,12 @@ def columns_of(result):
 
 
 class Case:
-    def __init__(self, title, slab, quantities, spacings, meshes, checks=()):
+    def __init__(self, title, slab, quantities, spacings, meshes, checks=(), mirrors=()):
         self.title, self.slab, self.quantities = title, slab, quantities
         self.spacings = spacings    # lorvana's grid spacings
         self.meshes = meshes        # shell element sizes, coarse then fine
         self.checks = checks        # (label, relative tolerance): shell vs closed form
+        self.mirrors = mirrors      # (label, label): equal in the shell by symmetry
 
     def probes(self):
         return sorted({(q.x, q.y) for q in self.quantities if q.x is not None})
@@ -483,7 +484,7 @@ def simply_supported(a, b, nu, spacings, meshes, long_edge=False):
     w, mx, my = navier(a, b, -q, slab.D, nu, a / 2, b / 2)
     ws = navier_shear_deflection(slab, a, b, a / 2, b / 2)
     quantities = [Quantity('centre w', 'w', a / 2, b / 2, -w),
-                  Quantity('centre w, with shear', 'w', a / 2, b / 2, -ws),
+                  Quantity('centre w, plate with shear', 'w', a / 2, b / 2, -ws),
                   Quantity('centre mx', 'mx', a / 2, b / 2, mx),
                   Quantity('centre my', 'my', a / 2, b / 2, my),
                   Quantity('mid-edge mx (x = 0)', 'mx', 0, b / 2, 0.0)]
@@ -495,7 +496,7 @@ def simply_supported(a, b, nu, spacings, meshes, long_edge=False):
     for k in range(4):
         quantities.append(Quantity(f'edge {k + 1} reaction', 'edge', index=k + 1,
                                    closed=-q * a * b / 4 if a == b else None))
-    checks = [('centre w, with shear', 0.005), ('centre mx', 0.005), ('centre my', 0.005)]
+    checks = [('centre w, plate with shear', 0.005), ('centre mx', 0.005), ('centre my', 0.005)]
     return Case(f'{slab.name}, q = 10 kN/m², h = 0.2 m', slab, quantities, spacings, meshes, checks)
 
 
@@ -516,8 +517,10 @@ def l_slab(spacings, meshes):
     quantities = [Quantity(f'edge {k} reaction', 'edge', index=k) for k in range(1, 7)]
     quantities += [Quantity('w at (2, 2)', 'w', 2, 2), Quantity('w at (6, 2)', 'w', 6, 2),
                    Quantity('w at (2, 6)', 'w', 2, 6)]
+    mirrors = [('edge 1 reaction', 'edge 6 reaction'), ('edge 2 reaction', 'edge 5 reaction'),
+               ('edge 3 reaction', 'edge 4 reaction'), ('w at (6, 2)', 'w at (2, 6)')]
     return Case(slab.name + ' (edges 1|6, 2|5, 3|4 mirror each other), q = 10 kN/m²',
-                slab, quantities, spacings, meshes)
+                slab, quantities, spacings, meshes, mirrors=mirrors)
 
 
 def flat_slab(spacings, meshes):
@@ -570,9 +573,13 @@ def balcony(spacings, meshes):
     slab = Slab('balcony 4 m x 2 m clamped along y = 0, free elsewhere',
                 [(0, 0), (4, 0), (4, 2), (0, 2)], ['fixed', 'free', 'free', 'free'],
                 points=[(-10.0, 4, 2)])
+    # Where the clamped edge meets the free one below the load the moment
+    # is singular (it grows on every refinement of the shell); half a metre
+    # in, it has converged.
     quantities = [Quantity('w under the load (4, 2)', 'w', 4, 2),
                   Quantity('w at the other corner (0, 2)', 'w', 0, 2),
-                  Quantity('root my (4, 0), below the load', 'my', 4, 0),
+                  Quantity('root my (4, 0), corner: singular', 'my', 4, 0),
+                  Quantity('root my (3.5, 0)', 'my', 3.5, 0),
                   Quantity('root my (2, 0)', 'my', 2, 0),
                   Quantity('root reaction', 'edge', index=1, closed=10.0)]
     return Case(slab.name + ', P = 10 kN down at the free corner (4, 2), nu = 0.2',
@@ -580,20 +587,23 @@ def balcony(spacings, meshes):
 
 
 def cases(quick):
-    s4 = [1.0] if quick else [1.0, 0.5, 0.25, 0.125]
-    m = [0.25] if quick else [0.25, 0.125]
-    mbig = [0.5] if quick else [0.5, 0.25]
+    """Each case with lorvana's spacings and the shell's element sizes: in
+    full, the shell's once refined, which shows how far it has converged;
+    quick, the coarsest of each that still passes the shell's checks."""
+    spacings = [1.0] if quick else [1.0, 0.5, 0.25, 0.125]
+    shell = [0.25] if quick else [0.25, 0.125]
+    coarse = [0.5] if quick else [0.5, 0.25]
     return [
-        simply_supported(6, 6, 0.0, s4, m),
-        simply_supported(6, 6, 0.2, s4, m),
-        simply_supported(12, 6, 0.0, s4, m, long_edge=True),
-        simply_supported(12, 6, 0.2, s4, m, long_edge=True),
-        clamped_square(s4, m),
-        l_slab([0.5] if quick else [0.5, 0.25, 0.125], mbig),
-        flat_slab(s4 if quick else s4[:3], mbig),
-        t_beam(s4, m),
-        beam_slab(s4, mbig),
-        balcony(s4, [0.125] if quick else [0.125, 0.0625]),
+        simply_supported(6, 6, 0.0, spacings, shell),
+        simply_supported(6, 6, 0.2, spacings, shell),
+        simply_supported(12, 6, 0.0, spacings, shell, long_edge=True),
+        simply_supported(12, 6, 0.2, spacings, shell, long_edge=True),
+        clamped_square(spacings, shell),
+        l_slab([0.5] if quick else [0.5, 0.25, 0.125, 0.0625], [0.5] if quick else shell),
+        flat_slab([0.5] if quick else spacings, [0.5] if quick else shell),
+        t_beam(spacings, shell),
+        beam_slab(spacings, coarse),
+        balcony(spacings, [0.125] if quick else [0.125, 0.0625]),
     ]
 
 
@@ -613,19 +623,12 @@ def run_case(case, cli, ccx, work, out):
     shells = [ShellResult(case.slab, ShellMesh(case.slab, e), work, case.probes(), ccx) for e in case.meshes]
     lorvanas = [run_lorvana(cli, case.slab, s, work) for s in case.spacings]
     shell = shells[-1]
-    header = ['', 'closed form', f'shell {case.meshes[-1]:g}']
-    if len(shells) > 1:
-        header.append(f'Δ from {case.meshes[0]:g}')
-    header += [f'lorvana {s:g}' for s in case.spacings]
+    header = ['', 'closed form'] + [f'shell {e:g}' for e in case.meshes] + [f'lorvana {s:g}' for s in case.spacings]
     rows = []
     failures = []
     for q in case.quantities:
-        value = q.of(shell)
-        row = [q.label, figure(q.closed, q.what), figure(value, q.what)]
-        if len(shells) > 1:
-            coarse = q.of(shells[0])
-            row.append(f'{(value - coarse) / abs(value) * 100:+.2f}%' if value else f'{value - coarse:+.2g}')
-        row += [figure(q.of(r), q.what) for r in lorvanas]
+        row = [q.label, figure(q.closed, q.what)]
+        row += [figure(q.of(r), q.what) for r in shells + lorvanas]
         rows.append(row)
     for label, tolerance in case.checks:
         q = next(q for q in case.quantities if q.label == label)
@@ -633,6 +636,10 @@ def run_case(case, cli, ccx, work, out):
         if abs(error) > tolerance:
             failures.append(f'{case.title}: shell {label} {q.of(shell):.6g} against {q.closed:.6g}, '
                             f'{error * 100:+.2f}% (tolerance {tolerance * 100:g}%)')
+    for a, b in case.mirrors:
+        va, vb = (next(q for q in case.quantities if q.label == label).of(shell) for label in (a, b))
+        if abs(va - vb) > 1e-4 * abs(va):
+            failures.append(f'{case.title}: in the shell {a} is {va:.6g} and {b} {vb:.6g}; they mirror each other')
     load = -(case.slab.q * polygon_area(case.slab.outline) + sum(p for p, _, _ in case.slab.points))
     if abs(shell.total_reaction - load) > 1e-4 * abs(load):
         failures.append(f'{case.title}: the shell\'s reactions add up to {shell.total_reaction:.6g}, the load to {load:.6g}')
