@@ -278,7 +278,7 @@ def write_shell_model(slab, mesh, path, probes):
         # The in-plane rigid-body motion, which the load does not touch: at
         # a shell node a held translation holds only the mean of the
         # thickness, so this leaves the bending free.
-        supported = [n for n in held]
+        supported = list(held)
         inv = {v: k for k, v in mesh.ids.items()}
         a = supported[0]
         b = max(supported, key=lambda n: (inv[n][0] - inv[a][0]) ** 2 + (inv[n][1] - inv[a][1]) ** 2)
@@ -308,7 +308,8 @@ def write_shell_model(slab, mesh, path, probes):
         f.write(f'*SHELL SECTION,ELSET=SLAB,MATERIAL=CONCRETE\n{slab.h!r}\n')
         for b, (line, width, depth) in enumerate(beam_elements):
             # The web below the slab, its axis d/2 below the slab's mid-surface:
-            # OFFSET1 puts the node line 0.75 of the web's depth above the axis.
+            # OFFSET1, in the web's depth d - h, puts the line of the nodes
+            # that far above the axis.
             web = depth - slab.h
             offset = (depth / 2) / web
             f.write(f'*BEAM SECTION,ELSET=BEAM{b + 1},MATERIAL=CONCRETE,SECTION=RECT,OFFSET1={offset!r}\n')
@@ -321,6 +322,7 @@ def write_shell_model(slab, mesh, path, probes):
                 f.write(f'{n},{dof},{dof}\n')
         f.write('*STEP\n*STATIC\n')
         if slab.q:
+            # A shell's pressure acts along its normal, +Z here: the load as it is.
             f.write(f'*DLOAD\nSLAB,P,{slab.q!r}\n')
         if slab.points:
             f.write('*CLOAD\n')
@@ -409,10 +411,11 @@ class ShellResult:
         coords, stress = read_frd_stresses(base + '.frd')
         h = slab.h
         faces = {}
+        wanted = {(round(x, 6), round(y, 6)) for x, y in probes}
         for n, (x, y, z) in coords.items():
             side = 'bottom' if abs(z + h / 2) < 1e-6 else 'top' if abs(z - h / 2) < 1e-6 else None
             key = (round(x, 6), round(y, 6))
-            if side and key in probes_key(probes) and n in stress:
+            if side and key in wanted and n in stress:
                 faces.setdefault((key, side), []).append(stress[n])
         self.m = {}
         for x, y in probes:
@@ -433,8 +436,6 @@ def mean(rows):
     return [sum(column) / len(rows) for column in zip(*rows)]
 
 
-def probes_key(probes):
-    return {(round(x, 6), round(y, 6)) for x, y in probes}
 
 
 # -- the cases ---------------------------------------------------------------
