@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/MeshCommand.h"
 #include "app/RunAnalysis.h"
 #include "export/Export.h"
 #include "export/ModelFile.h"
@@ -19,7 +20,6 @@
 #include "model/FloatFaults.h"
 #include "model/ReadModel.h"
 #include "python/Binding.h"
-#include "slab/MeshCommand.h"
 
 namespace lorvana::python {
 

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "model/Errors.h"
+#include "model/Polygon.h"
 #include "model/ReadModel.h"
-#include "slab/Polygon.h"
 
 namespace lorvana {
 

@@ -8,7 +8,7 @@
 #include "model/Errors.h"
 #include "model/Files.h"
 #include "model/ExtensionStatement.h"
-#include "slab/Polygon.h"
+#include "model/Polygon.h"
 
 namespace lorvana {
 

@@ -1,4 +1,4 @@
-#include "slab/Polygon.h"
+#include "model/Polygon.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "slab/Slab.h"
+#include "model/Slab.h"
 
 namespace lorvana {
 

@@ -1,4 +1,4 @@
-#include "slab/MeshCommand.h"
+#include "app/MeshCommand.h"
 
 #include <memory>
 
