@@ -3,20 +3,12 @@
 #pragma once
 
 #include <string>
-#include <vector>
-
-#include "model/ModelStore.h"
 
 namespace lorvana {
 
-// Reads and meshes the description `slabName` into the store.
-void MeshSlabFile(ModelStore& store, const std::string& slabName);
-
-// The notes the generated model file carries after block 7: where it
-// comes from and what its grid is.
-std::vector<std::string> GridNotes(const ModelStore& store, const std::string& slabName);
-
-// Both, then the model file `modelName`, created or replaced.
+// Reads and meshes the description `slabName`, then writes its grid, with
+// the notes that say where it comes from, as the model file `modelName`,
+// created or replaced.
 void WriteMeshedModel(const std::string& slabName, const std::string& modelName);
 
 }  // namespace lorvana

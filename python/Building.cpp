@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-#include "app/MeshCommand.h"
 #include "app/RunAnalysis.h"
 #include "export/Export.h"
 #include "export/ModelFile.h"
