@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "model/Errors.h"
+#include "model/ExtensionRules.h"
 #include "model/Polygon.h"
 #include "model/ReadModel.h"
 

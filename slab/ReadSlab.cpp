@@ -6,8 +6,9 @@
 #include <sys/stat.h>
 
 #include "model/Errors.h"
-#include "model/Files.h"
+#include "model/ExtensionRules.h"
 #include "model/ExtensionStatement.h"
+#include "model/Files.h"
 #include "model/Polygon.h"
 
 namespace lorvana {
