@@ -24,11 +24,11 @@
 
 #include "analysis/Analysis.h"
 #include "app/CommandLine.h"
+#include "app/MeshCommand.h"
 #include "app/RunAnalysis.h"
 #include "app/TerminalProgress.h"
 #include "export/AlongBarsExport.h"
 #include "export/Export.h"
-#include "slab/MeshCommand.h"
 #include "model/Errors.h"
 #include "model/Files.h"
 

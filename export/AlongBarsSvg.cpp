@@ -71,8 +71,8 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
   auto Y = [&](double y) { return (e.yMax - y) * scale; };
   const DrawingUnits units = svg_text::UnitsOf(store);
   Bounds bounds;
-  const double bar = e.bar * scale, font = std::clamp(0.17 * bar, 7.0, 13.0);
-  const double depth = std::min(0.35 * bar, 60.0);
+  const double bar = e.bar * scale, font = LabelFont(bar);
+  const double depth = MomentDepth(bar);
   const ResultsEnvelope& env = store.Envelope;
   // Without the extension there is nothing to envelope: the bars alone.
   const bool any = env.Bars.Size() == store.BarCount;
@@ -94,10 +94,9 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
   }
   const double k = largest > 0 && std::isfinite(depth / largest) ? depth / largest : 0;
 
-  // Sagging drawn below bars along X and right of bars along Y, as in the
-  // drawing of one case, whichever way the bar was entered.
+  // Sagging drawn on the same side as in the drawing of one case.
   std::string curves, bars;
-  SvgLabels labels(std::max(16.0, 4 * font));
+  SvgLabels labels(font);
   struct Mark {
     double x, y, size;
     std::string text;
@@ -107,8 +106,8 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
     const double c = store.BarRecord[b].Cos, sn = store.BarRecord[b].Sin;
-    const double sense = (c > 0 || (c == 0 && sn > 0)) ? 1 : -1;
     // The screen's Y runs down: along the bar (c, −sn), its right (sn, c).
+    const double sense = SaggingSense(c, sn);
     const double nx = sn * sense, ny = c * sense;
     bars += "<line x1=\"" + Pixels(X(store.NodeX[i])) + "\" y1=\"" + Pixels(Y(store.NodeY[i])) + "\" x2=\"" +
             Pixels(X(store.NodeX[j])) + "\" y2=\"" + Pixels(Y(store.NodeY[j])) + "\" stroke=\"#333\" stroke-width=\"" +
@@ -144,9 +143,9 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
       if (side == 0 ? !(m > 0) : !(m < 0)) continue;
       double px, py;
       AlongBar(store, b, s.X, px, py);
-      const double off = m * k + (m > 0 ? 1 : -1) * 0.9 * font;
-      marks.push_back({std::fabs(m), {X(px) + nx * off, Y(py) + ny * off, font * 0.9,
-                                       Short(m) + " (" + std::to_string(x.Source) + ")", side == 0 ? "#8a4b00" : "#1f4e8c"}});
+      const LabelSpot spot = BeyondDiagram(X(px), Y(py), nx, ny, m, k, 0.9 * font);
+      marks.push_back({std::fabs(m), {spot.x, spot.y, font * 0.9, Short(m) + " (" + std::to_string(x.Source) + ")",
+                                       side == 0 ? "#8a4b00" : "#1f4e8c"}});
     }
   }
   // Bars too short on the drawing for a label each get none: the largest
@@ -157,12 +156,12 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
     for (const Governing* g : {&sagging, &hogging}) {
       if (g->bar == 0 || g->value == 0) continue;
       const double c = store.BarRecord[g->bar].Cos, sn = store.BarRecord[g->bar].Sin;
-      const double sense = (c > 0 || (c == 0 && sn > 0)) ? 1 : -1;
+      const double sense = SaggingSense(c, sn);
       double px, py;
       AlongBar(store, g->bar, g->x, px, py);
-      const double off = g->value * k + (g->value > 0 ? 1 : -1) * 1.2 * 12;
-      marks.push_back({0, {X(px) + sn * sense * off, Y(py) + c * sense * off, 12,
-                           Short(g->value) + " (" + std::to_string(g->source) + ")", g->value > 0 ? "#8a4b00" : "#1f4e8c"}});
+      const LabelSpot spot = BeyondDiagram(X(px), Y(py), sn * sense, c * sense, g->value, k, 1.2 * 12);
+      marks.push_back({0, {spot.x, spot.y, 12, Short(g->value) + " (" + std::to_string(g->source) + ")",
+                           g->value > 0 ? "#8a4b00" : "#1f4e8c"}});
     }
   }
   for (const auto& [size, m] : marks) labels.PlaceFilled(m.x, m.y, m.text, m.size, m.colour);
@@ -178,7 +177,7 @@ std::string EnvelopeSvgText(const ModelStore& store, const std::string& modelNam
              "\" stroke=\"#000\" stroke-width=\"" + Pixels(radius / 3) + "\"/>\n";
   }
 
-  if (!labels.placed.empty) bounds.Add(labels.placed.x0, labels.placed.y0, labels.placed.x1, labels.placed.y1);
+  bounds.Add(labels.placed);
 
   const std::string moment = InParentheses(units.moment);
   SvgPanel title;

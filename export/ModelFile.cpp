@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "export/Results.h"
+#include "model/Errors.h"
 
 namespace lorvana {
 
@@ -146,6 +147,20 @@ std::string ModelFileText(const ModelStore& store, const std::vector<std::string
     Append(out, {"COMBO", Int(n), "\"" + combination.Name + "\"", terms});
   }
   return out;
+}
+
+std::vector<std::string> GridNotes(const ModelStore& store, const std::string& slabName) {
+  const SlabGrid& grid = store.Slab.Grid;
+  int32_t beams = 0;
+  for (int32_t b = 1; b <= store.BarCount; ++b) beams += grid.Bars[b].beam > 0 ? 1 : 0;
+  return {
+      "The grid of the slab described in " + slabName + ", by the grillage analogy:",
+      std::to_string(grid.X.size()) + " grid lines along X, " + std::to_string(grid.Y.size()) + " along Y; " +
+          Counted(store.NodeCount, "node", "nodes") + ", " + Counted(store.BarCount, "bar", "bars") + " (" +
+          std::to_string(beams) + " under beams), " + Counted(grid.Cells, "cell", "cells") + " on the slab.",
+      "Each bar stands for the strip of slab halfway to its neighbours: I = b*h^3/12, J = b*h^3/6 times " +
+          RoundTrip(store.Slab.Description.Torsion) + ".",
+  };
 }
 
 }  // namespace lorvana

@@ -14,4 +14,8 @@ namespace lorvana {
 // extension, where the reader takes them as notes. Lines end in CR LF.
 std::string ModelFileText(const ModelStore& store, const std::vector<std::string>& notes);
 
+// The notes a model file made from a slab's grid (store.Slab) carries:
+// where it comes from (the description `slabName`) and what its grid is.
+std::vector<std::string> GridNotes(const ModelStore& store, const std::string& slabName);
+
 }  // namespace lorvana

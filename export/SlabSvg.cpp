@@ -9,7 +9,7 @@
 #include "export/SlabExport.h"
 #include "export/SvgPanel.h"
 #include "export/SvgText.h"
-#include "slab/Polygon.h"
+#include "model/Polygon.h"
 
 namespace lorvana {
 

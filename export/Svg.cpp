@@ -54,11 +54,11 @@ struct Plan {
   double bar = 80;  // the median bar, in pixels
   double X(double x) const { return (x - xMin) * scale; }
   double Y(double y) const { return (yMax - y) * scale; }
-  double Font() const { return std::clamp(0.17 * bar, 7.0, 13.0); }
+  double Font() const { return LabelFont(bar); }
   double NodeRadius() const { return std::clamp(0.07 * bar, 1.5, 5.0); }
   double BarWidth() const { return std::clamp(0.05 * bar, 1.0, 4.0); }
   double SupportCell() const { return std::clamp(0.1 * bar, 2.5, 7.0); }
-  double MomentDepth() const { return std::min(0.35 * bar, 60.0); }
+  double MomentDepth() const { return lorvana::MomentDepth(bar); }
 };
 
 Plan PlanOf(const ModelStore& store) {
@@ -154,9 +154,7 @@ std::string MomentSymbol(double x, double y, double dx, double dy, double length
 }
 
 // A bar as drawn: its ends, the unit vector along it and the unit normal
-// toward the side where sagging moments are drawn. That side is to the right
-// of the bar walked toward increasing X (increasing Y for a bar along Y),
-// below a bar along X as on paper, whichever way the bar was entered.
+// toward the side where sagging moments are drawn.
 struct DrawnBar {
   double x1, y1, x2, y2, length, ux, uy, nx, ny;
 };
@@ -171,8 +169,7 @@ DrawnBar Drawn(const Plan& plan, const ModelStore& store, int32_t b) {
   d.length = std::hypot(d.x2 - d.x1, d.y2 - d.y1);
   d.ux = d.length > 0 ? (d.x2 - d.x1) / d.length : 1;
   d.uy = d.length > 0 ? (d.y2 - d.y1) / d.length : 0;
-  const double c = store.BarRecord[b].Cos, s = store.BarRecord[b].Sin;
-  const double sense = (c > 0 || (c == 0 && s > 0)) ? 1 : -1;
+  const double sense = SaggingSense(store.BarRecord[b].Cos, store.BarRecord[b].Sin);
   // On screen Y runs down, so the right of the walk (ux, uy) is (−uy, ux).
   d.nx = -d.uy * sense;
   d.ny = d.ux * sense;
@@ -288,7 +285,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
   const DrawingUnits units = svg_text::UnitsOf(store);
   const double font = plan.Font();
   const double radius = plan.NodeRadius();
-  SvgLabels labels(std::max(16.0, 4 * font));
+  SvgLabels labels(font);
   Bounds bounds;
 
   // The colour scale of the displacement along Z.
@@ -512,8 +509,8 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
     const double m = end == 0 ? MomentAtStart(r, b) : MomentAtEnd(r, b);
     if (m == 0) return;
     const double along = end == 0 ? 0.12 * length : 0.88 * length;
-    const double depth = m * momentScale + (m > 0 ? 1 : -1) * 0.8 * font;
-    labels.Place(x1 + ux * along + nx * depth, y1 + uy * along + ny * depth, Short(m), font * 0.9, "moment-value");
+    const LabelSpot spot = BeyondDiagram(x1 + ux * along, y1 + uy * along, nx, ny, m, momentScale, 0.8 * font);
+    labels.Place(spot.x, spot.y, Short(m), font * 0.9, "moment-value");
   };
   // The largest moment inside a loaded bar, away from its ends: at every
   // station but the first and the last, as FindExtremes takes it.
@@ -528,8 +525,8 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
     if (best == 0 || !(std::fabs(best) > ends * (1 + 1e-3))) return;
     const auto [x1, y1, x2, y2, length, ux, uy, nx, ny] = Drawn(plan, store, b);
     const double along = store.BarRecord[b].Length > 0 ? at / store.BarRecord[b].Length * length : 0;
-    const double depth = best * momentScale + (best > 0 ? 1 : -1) * 0.8 * font;
-    labels.Place(x1 + ux * along + nx * depth, y1 + uy * along + ny * depth, Short(best), font * 0.9, "moment-value");
+    const LabelSpot spot = BeyondDiagram(x1 + ux * along, y1 + uy * along, nx, ny, best, momentScale, 0.8 * font);
+    labels.Place(spot.x, spot.y, Short(best), font * 0.9, "moment-value");
   };
   if (extremes.momentBar > 0) {
     if (extremes.momentNode > 0) {
@@ -594,7 +591,7 @@ std::string SvgText(const ModelStore& store, const std::string& modelName, const
       placeInside(b);
     }
   }
-  if (!labels.placed.empty) bounds.Add(labels.placed.x0, labels.placed.y0, labels.placed.x1, labels.placed.y1);
+  bounds.Add(labels.placed);
 
   // Scale bar and axes under the plan.
   const double length = RoundLength(120 / plan.scale);

@@ -1,8 +1,13 @@
 // Labels of a drawing that do not overlap: each is placed only when its box
 // meets no box placed or reserved before it, so the most important ones go
 // first. Boxes are filed in square cells for the search.
+//
+// The drawings of a grid in plan size their labels from the median bar as
+// drawn, so that 2 nodes and 2000 read alike, and set a moment's value
+// beyond the end of its diagram's ordinate, on the sagging side.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -12,9 +17,33 @@
 
 namespace lorvana {
 
+// The labels' font size for a median bar `bar` pixels long, and the depth
+// of the largest moment's diagram.
+inline double LabelFont(double bar) { return std::clamp(0.17 * bar, 7.0, 13.0); }
+inline double MomentDepth(double bar) { return std::min(0.35 * bar, 60.0); }
+
+// +1 when sagging moments lie to the right of the bar walked from its start
+// to its end, −1 when to the left: to the right of the walk toward
+// increasing X (increasing Y for a bar along Y), below a bar along X as on
+// paper, whichever way the bar was entered. c and s: the bar's direction
+// cosines.
+inline double SaggingSense(double c, double s) { return (c > 0 || (c == 0 && s > 0)) ? 1 : -1; }
+
+// Where the value of moment m goes: from (x, y) on the bar, along the unit
+// normal (nx, ny) toward the sagging side, past the diagram's ordinate
+// m·scale by `gap`.
+struct LabelSpot {
+  double x, y;
+};
+inline LabelSpot BeyondDiagram(double x, double y, double nx, double ny, double m, double scale, double gap) {
+  const double depth = m * scale + (m > 0 ? 1 : -1) * gap;
+  return {x + nx * depth, y + ny * depth};
+}
+
 class SvgLabels {
  public:
-  explicit SvgLabels(double cell) : cell_(cell) {}
+  // Labels of `font` pixels, filed in cells a few labels high.
+  explicit SvgLabels(double font) : cell_(std::max(16.0, 4 * font)) {}
 
   // Text centred on (x, y), `size` pixels high, styled by a CSS class or
   // filled with a colour; false when it would overlap and is left out.

@@ -15,6 +15,9 @@ struct Bounds {
   bool empty = true;
   void Add(double x, double y);
   void Add(double xa, double ya, double xb, double yb) { Add(xa, ya), Add(xb, yb); }
+  void Add(const Bounds& other) {
+    if (!other.empty) Add(other.x0, other.y0, other.x1, other.y1);
+  }
   double Width() const { return empty ? 0 : x1 - x0; }
   double Height() const { return empty ? 0 : y1 - y0; }
 };

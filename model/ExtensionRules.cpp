@@ -12,17 +12,27 @@ namespace {
 // the length computed from the coordinates; such a position is the end.
 constexpr double LengthTolerance = 1e-9;
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
-}
-
 }  // namespace
 
 std::string DofName(int k) {
   static const char* const names[4] = {"", "rotation about X", "rotation about Y", "translation along Z"};
   return names[k];
+}
+
+std::string LengthText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+// Built in turn: GCC 12 warns of "(" + std::string as an overlapping copy.
+std::string PointText(SlabPoint p) {
+  std::string text(1, '(');
+  text += LengthText(p.x);
+  text += ", ";
+  text += LengthText(p.y);
+  text += ')';
+  return text;
 }
 
 std::string SettlementOnFree(const ModelStore& store, int32_t n, int k) {
@@ -41,7 +51,8 @@ std::string OffBar(const ModelStore& store, int32_t b, double x) {
   const double L = store.BarRecord[b].Length;
   if (x < 0) return "a distance along a bar must not be negative";
   if (x > L * (1 + LengthTolerance)) {
-    return "the position " + Number(x) + " is beyond the length of bar " + std::to_string(b) + " (" + Number(L) + ")";
+    return "the position " + LengthText(x) + " is beyond the length of bar " + std::to_string(b) + " (" +
+           LengthText(L) + ")";
   }
   return "";
 }
@@ -53,8 +64,8 @@ double PositionOnBar(const ModelStore& store, int32_t b, double x) {
 
 std::string BackwardStretch(double from, double to) {
   if (from < to) return "";
-  return "a loaded stretch must end further along the bar than it starts (FROM " + Number(from) + " TO " + Number(to) +
-         ")";
+  return "a loaded stretch must end further along the bar than it starts (FROM " + LengthText(from) + " TO " +
+         LengthText(to) + ")";
 }
 
 std::string MissingCase(int32_t n, int32_t c, int32_t cases) {

@@ -2,7 +2,8 @@
 // model, for the reader and for a model built another way (the Python
 // module) alike: each gives the reason a value does not fit, in the words
 // of the reader's messages, or "" when it fits. The reader adds where it
-// is in the file.
+// is in the file. Those messages, and the slab's, write lengths and points
+// alike.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,11 @@ inline const char* const NoDepth = "the depth of the section must be greater tha
 // "rotation about X", "rotation about Y", "translation along Z": degree of
 // freedom k of a node, from 1.
 std::string DofName(int k);
+
+// A length, and a point of a slab, as the messages write them: "3.5",
+// "(4, 3.5)".
+std::string LengthText(double value);
+std::string PointText(SlabPoint p);
 
 // A settlement on degree of freedom k of node n, which must be fixed.
 std::string SettlementOnFree(const ModelStore& store, int32_t n, int k);

@@ -232,6 +232,13 @@ void Statement::End() {
   if (!AtEnd()) Fail(Peek(), "follows a complete statement", "the end of the line");
 }
 
+void Statement::NotAStatement(std::span<const char* const> keywords) const {
+  std::string expected;
+  for (const char* keyword : keywords) expected += std::string(keyword) + ", ";
+  expected.replace(expected.size() - 2, 2, " or END");
+  Fail(Peek(), "is not a statement", expected);
+}
+
 void Statement::Fail(const std::string& token, const std::string& problem, const std::string& expected) const {
   throw EModelError(Where() + "\"" + Visible(token) + "\" " + problem + "; expected " + expected, Quoted());
 }

@@ -1,10 +1,12 @@
-// One statement line of the model file's extension: its tokens, and the
-// reader that takes them in turn and says, when one is wrong or missing,
-// where it is and what was expected there.
+// One statement line of the model file's extension, or of a slab
+// description, which keeps its conventions: its tokens, the reader that
+// takes them in turn and says, when one is wrong or missing, where it is and
+// what was expected there, and the statement its keyword names.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +83,8 @@ class Statement {
   int32_t CombinationNumber(int32_t count);
   // Nothing may follow.
   void End();
+  // A first word that none of a reader's `keywords` is, nor END.
+  [[noreturn]] void NotAStatement(std::span<const char* const> keywords) const;
 
   [[noreturn]] void Fail(const std::string& token, const std::string& problem, const std::string& expected) const;
   [[noreturn]] void Missing(const std::string& expected) const;
@@ -96,5 +100,41 @@ class Statement {
   const StatementLine& line_;
   std::size_t next_ = 0;
 };
+
+// What a reader of statements knows: each keyword with the member that
+// reads the rest of its statement, in the order an unknown statement's
+// message lists them. END closes every reader's statements and needs no
+// entry.
+template <class Reader>
+struct Keyword {
+  const char* word;
+  void (Reader::*read)(Statement&);
+};
+
+// The statement on `line`, read by `reader`'s member for its keyword (in
+// any case). A blank line reads as nothing. False after END, which stands
+// alone on its line.
+template <class Reader, std::size_t N>
+bool ReadStatement(Reader& reader, const std::string& fileName, const StatementLine& line,
+                   const Keyword<Reader> (&keywords)[N]) {
+  Statement s(fileName, line);
+  if (s.AtEnd()) return true;
+  const std::string word = Upper(s.Peek());
+  if (word == "END") {
+    s.Skip();
+    s.End();
+    return false;
+  }
+  for (const Keyword<Reader>& keyword : keywords) {
+    if (word == keyword.word) {
+      s.Skip();
+      (reader.*keyword.read)(s);
+      return true;
+    }
+  }
+  const char* words[N];
+  for (std::size_t k = 0; k < N; ++k) words[k] = keywords[k].word;
+  s.NotAStatement(words);
+}
 
 }  // namespace lorvana

@@ -18,9 +18,9 @@
 #include "model/Extension.h"
 #include "model/ProfileMatrix.h"
 #include "model/Progress.h"
+#include "model/Slab.h"
 #include "model/SparseMatrix.h"
 #include "model/Tables.h"
-#include "slab/Slab.h"
 
 namespace lorvana {
 

@@ -12,7 +12,6 @@ namespace lorvana {
 
 namespace {
 
-const char* const Statements = "UNITS, CASE, NODE, BAR, SETTLE, SPRING, RELEASE, MODIFY, COMBO, STATIONS or END";
 const char* const NodeDofs = "RX, RY or W";
 
 // The statements in turn, into store.Extension. Case 1 starts with the
@@ -34,26 +33,20 @@ class ExtensionReader {
 
   // False after END.
   bool Read(const StatementLine& line) {
-    Statement s(fileName_, line);
-    if (s.AtEnd()) return true;
-    const std::string keyword = Upper(s.Peek());
-    if (keyword == "END") {
-      s.Skip();
-      s.End();
-      return false;
-    }
-    if (keyword == "UNITS") Units(s);
-    else if (keyword == "CASE") Case(s);
-    else if (keyword == "NODE") Node(s);
-    else if (keyword == "BAR") Bar(s);
-    else if (keyword == "SETTLE") Settle(s);
-    else if (keyword == "SPRING") Spring(s);
-    else if (keyword == "RELEASE") Release(s);
-    else if (keyword == "MODIFY") Modify(s);
-    else if (keyword == "COMBO") Combo(s);
-    else if (keyword == "STATIONS") Stations(s);
-    else s.Fail(s.Peek(), "is not a statement", Statements);
-    return true;
+    // Each member reads its statement after the keyword.
+    static constexpr Keyword<ExtensionReader> keywords[] = {
+        {"UNITS", &ExtensionReader::Units},
+        {"CASE", &ExtensionReader::Case},
+        {"NODE", &ExtensionReader::Node},
+        {"BAR", &ExtensionReader::Bar},
+        {"SETTLE", &ExtensionReader::Settle},
+        {"SPRING", &ExtensionReader::Spring},
+        {"RELEASE", &ExtensionReader::Release},
+        {"MODIFY", &ExtensionReader::Modify},
+        {"COMBO", &ExtensionReader::Combo},
+        {"STATIONS", &ExtensionReader::Stations},
+    };
+    return ReadStatement(*this, fileName_, line, keywords);
   }
 
   // What can only be checked once every statement is read.
@@ -91,7 +84,6 @@ class ExtensionReader {
   }
 
   void Units(Statement& s) {
-    s.Skip();
     x_.ForceUnit = s.Text("the name of the force unit");
     x_.LengthUnit = s.Text("the name of the length unit");
     s.End();
@@ -99,7 +91,6 @@ class ExtensionReader {
 
 
   void Case(Statement& s) {
-    s.Skip();
     std::string name;
     const int32_t number = s.CaseNumber(x_.CaseCount(), caseStatement_, name);
     if (number > x_.CaseCount()) NewCase(number, std::move(name));
@@ -108,7 +99,6 @@ class ExtensionReader {
   }
 
   void Node(Statement& s) {
-    s.Skip();
     const std::vector<int32_t> nodes = s.List("node", "nodes", store_.NodeCount);
     double load[4];
     load[1] = s.Real("the moment about X");
@@ -158,7 +148,6 @@ class ExtensionReader {
   }
 
   void Bar(Statement& s) {
-    s.Skip();
     const std::vector<int32_t> bars = s.List("bar", "bars", store_.BarCount);
     const int type = s.TakeChoice({"UNIFORM", "LINEAR", "POINT", "MOMENT", "TORQUE", "TEMPERATURE"}, "a load type");
     BarLoad load;
@@ -243,7 +232,6 @@ class ExtensionReader {
   int ReadDof(Statement& s) { return 1 + s.TakeChoice({"RX", "RY", "W"}, "a degree of freedom"); }
 
   void Settle(Statement& s) {
-    s.Skip();
     const std::vector<int32_t> nodes = s.List("node", "nodes", store_.NodeCount);
     const int k = ReadDof(s);
     const double value = s.Real("the prescribed displacement");
@@ -258,7 +246,6 @@ class ExtensionReader {
   }
 
   void Spring(Statement& s) {
-    s.Skip();
     const std::vector<int32_t> nodes = s.List("node", "nodes", store_.NodeCount);
     double stiffness[4] = {};
     bool any = false;
@@ -282,7 +269,6 @@ class ExtensionReader {
   }
 
   void Release(Statement& s) {
-    s.Skip();
     const std::vector<int32_t> bars = s.List("bar", "bars", store_.BarCount);
     const int ends = s.TakeChoice({"START", "END", "BOTH"}, "an end of the bar");
     const int actions = s.TakeChoice({"MY", "MX", "ALL"}, "an action to release (MY bending, MX torsion)");
@@ -299,7 +285,6 @@ class ExtensionReader {
   }
 
   void Modify(Statement& s) {
-    s.Skip();
     const std::vector<int32_t> bars = s.List("bar", "bars", store_.BarCount);
     bool given[2] = {}, any = false;
     double factor[2] = {1, 1};
@@ -321,7 +306,6 @@ class ExtensionReader {
   // COMBO n "name" f*c + f*c ...: the terms may be written with or without
   // blanks around "*" and "+".
   void Combo(Statement& s) {
-    s.Skip();
     const int32_t number = s.CombinationNumber(x_.CombinationCount());
     CheckMemory(x_.CaseCount(), x_.CombinationCount() + 1);
     Combination combination;
@@ -333,7 +317,6 @@ class ExtensionReader {
   }
 
   void Stations(Statement& s) {
-    s.Skip();
     const std::string expected = "the number of divisions along every bar, 1 to " + std::to_string(MaxStations);
     const std::string token = s.Coming();
     const int32_t stations = s.Integer(expected);

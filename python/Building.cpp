@@ -19,7 +19,6 @@
 #include "model/FloatFaults.h"
 #include "model/ReadModel.h"
 #include "python/Binding.h"
-#include "slab/MeshCommand.h"
 
 namespace lorvana::python {
 

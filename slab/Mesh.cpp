@@ -9,8 +9,9 @@
 #include <utility>
 
 #include "model/Errors.h"
+#include "model/ExtensionRules.h"
+#include "model/Polygon.h"
 #include "model/ReadModel.h"
-#include "slab/Polygon.h"
 
 namespace lorvana {
 

@@ -43,7 +43,7 @@
 #pragma once
 
 #include "model/ModelStore.h"
-#include "slab/Slab.h"
+#include "model/Slab.h"
 
 namespace lorvana {
 

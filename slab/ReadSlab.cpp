@@ -6,9 +6,10 @@
 #include <sys/stat.h>
 
 #include "model/Errors.h"
-#include "model/Files.h"
+#include "model/ExtensionRules.h"
 #include "model/ExtensionStatement.h"
-#include "slab/Polygon.h"
+#include "model/Files.h"
+#include "model/Polygon.h"
 
 namespace lorvana {
 
@@ -28,10 +29,6 @@ std::vector<StatementLine> Lines(std::string_view text) {
   }
   return lines;
 }
-
-const char* const Statements =
-    "UNITS, MATERIAL, THICKNESS, SPACING, OUTLINE, OPENING, EDGE, WALL, COLUMN, BEAM, TORSION, CASE, SELFWEIGHT, "
-    "AREA, LINE, POINT, COMBO or END";
 
 // The whole file, up to a Ctrl-Z, which ends it as it ends a model file.
 std::string ReadWhole(const std::string& name) {
@@ -58,33 +55,27 @@ class SlabReader {
 
   // False after END.
   bool Read(const StatementLine& line) {
-    Statement s(fileName_, line);
-    if (s.AtEnd()) return true;
-    const std::string keyword = Upper(s.Peek());
-    if (keyword == "END") {
-      s.Skip();
-      s.End();
-      return false;
-    }
-    if (keyword == "UNITS") Units(s);
-    else if (keyword == "MATERIAL") Material(s);
-    else if (keyword == "THICKNESS") Thickness(s);
-    else if (keyword == "SPACING") Spacing(s);
-    else if (keyword == "OUTLINE") Outline(s);
-    else if (keyword == "OPENING") Opening(s);
-    else if (keyword == "EDGE") Edge(s);
-    else if (keyword == "WALL") Wall(s);
-    else if (keyword == "COLUMN") Column(s);
-    else if (keyword == "BEAM") Beam(s);
-    else if (keyword == "TORSION") Torsion(s);
-    else if (keyword == "CASE") Case(s);
-    else if (keyword == "SELFWEIGHT") SelfWeight(s);
-    else if (keyword == "AREA") Area(s);
-    else if (keyword == "LINE") LineLoad(s);
-    else if (keyword == "POINT") PointLoad(s);
-    else if (keyword == "COMBO") Combo(s);
-    else s.Fail(s.Peek(), "is not a statement", Statements);
-    return true;
+    // Each member reads its statement after the keyword.
+    static constexpr Keyword<SlabReader> keywords[] = {
+        {"UNITS", &SlabReader::Units},
+        {"MATERIAL", &SlabReader::Material},
+        {"THICKNESS", &SlabReader::Thickness},
+        {"SPACING", &SlabReader::Spacing},
+        {"OUTLINE", &SlabReader::Outline},
+        {"OPENING", &SlabReader::Opening},
+        {"EDGE", &SlabReader::Edge},
+        {"WALL", &SlabReader::Wall},
+        {"COLUMN", &SlabReader::Column},
+        {"BEAM", &SlabReader::Beam},
+        {"TORSION", &SlabReader::Torsion},
+        {"CASE", &SlabReader::Case},
+        {"SELFWEIGHT", &SlabReader::SelfWeight},
+        {"AREA", &SlabReader::Area},
+        {"LINE", &SlabReader::LineLoad},
+        {"POINT", &SlabReader::PointLoad},
+        {"COMBO", &SlabReader::Combo},
+    };
+    return ReadStatement(*this, fileName_, line, keywords);
   }
 
   // What can only be checked once every statement is read: the
@@ -310,7 +301,6 @@ class SlabReader {
   }
 
   void Units(Statement& s) {
-    s.Skip();
     d_.ForceUnit = s.Text("the name of the force unit");
     d_.LengthUnit = s.Text("the name of the length unit");
     s.End();
@@ -318,7 +308,6 @@ class SlabReader {
 
   void Material(Statement& s) {
     Once(s, materialLine_, "MATERIAL");
-    s.Skip();
     bool given[3] = {};
     while (!s.AtEnd()) {
       const int which = s.TakeChoice({"E", "NU", "WEIGHT"}, "a property of the material");
@@ -341,14 +330,12 @@ class SlabReader {
 
   void Thickness(Statement& s) {
     Once(s, thicknessLine_, "THICKNESS");
-    s.Skip();
     d_.Thickness = Positive(s, "the slab's thickness");
     s.End();
   }
 
   void Spacing(Statement& s) {
     Once(s, spacingLine_, "SPACING");
-    s.Skip();
     d_.SpacingX = Positive(s, "the spacing of the grid lines");
     d_.SpacingY = s.AtEnd() ? d_.SpacingX : Positive(s, "the spacing of the grid lines along Y");
     s.End();
@@ -356,14 +343,12 @@ class SlabReader {
 
   void Outline(Statement& s) {
     Once(s, outlineLine_, "OUTLINE");
-    s.Skip();
     d_.Outline = ReadPolygon(s);
     CheckRectilinear(s, d_.Outline, "OUTLINE");
     d_.Edges.assign(d_.Outline.size(), EdgeSupport::Simple);
   }
 
   void Opening(Statement& s) {
-    s.Skip();
     std::vector<SlabPoint> opening = ReadPolygon(s);
     CheckRectilinear(s, opening, "OPENING");
     d_.Openings.push_back(std::move(opening));
@@ -372,7 +357,6 @@ class SlabReader {
 
   void Edge(Statement& s) {
     if (outlineLine_ == 0) s.Refuse("EDGE", "the edges are numbered by the OUTLINE, which must come first");
-    s.Skip();
     const std::vector<int32_t> edges = s.List("edge", "edges", static_cast<int32_t>(d_.Outline.size()));
     const int support = s.TakeChoice({"SIMPLE", "FIXED", "FREE"}, "an edge support");
     s.End();
@@ -389,7 +373,6 @@ class SlabReader {
   }
 
   void Wall(Statement& s) {
-    s.Skip();
     SlabWall w;
     w.a = ReadPoint(s, "the wall's start");
     w.b = ReadPoint(s, "the wall's end");
@@ -401,7 +384,6 @@ class SlabReader {
   }
 
   void Column(Statement& s) {
-    s.Skip();
     SlabColumn c;
     c.at = ReadPoint(s, "the column");
     c.line = s.Line().number;
@@ -422,7 +404,6 @@ class SlabReader {
   }
 
   void Beam(Statement& s) {
-    s.Skip();
     SlabBeam b;
     b.a = ReadPoint(s, "the beam's start");
     b.b = ReadPoint(s, "the beam's end");
@@ -438,7 +419,6 @@ class SlabReader {
   }
 
   void Torsion(Statement& s) {
-    s.Skip();
     const std::string token = s.Coming();
     d_.Torsion = s.Real("the factor on the torsional stiffness");
     if (!(d_.Torsion >= 0)) s.Refuse(token, "the factor on the torsional stiffness must not be negative");
@@ -446,7 +426,6 @@ class SlabReader {
   }
 
   void Case(Statement& s) {
-    s.Skip();
     std::string name;
     const int32_t number = s.CaseNumber(static_cast<int32_t>(d_.Cases.Size()), caseStatement_, name);
     if (number > d_.Cases.Size()) NewCase(number, std::move(name));
@@ -455,7 +434,6 @@ class SlabReader {
   }
 
   void SelfWeight(Statement& s) {
-    s.Skip();
     SlabLoad load;
     load.kind = SlabLoadKind::SelfWeight;
     load.value = s.AtEnd() ? 1 : s.Real("the factor on the self-weight");
@@ -465,7 +443,6 @@ class SlabReader {
   }
 
   void Area(Statement& s) {
-    s.Skip();
     SlabLoad load;
     load.kind = SlabLoadKind::Area;
     load.value = s.Real("the load per area q");
@@ -484,7 +461,6 @@ class SlabReader {
   }
 
   void LineLoad(Statement& s) {
-    s.Skip();
     SlabLoad load;
     load.kind = SlabLoadKind::Line;
     load.value = s.Real("the load per length q");
@@ -497,7 +473,6 @@ class SlabReader {
   }
 
   void PointLoad(Statement& s) {
-    s.Skip();
     SlabLoad load;
     load.kind = SlabLoadKind::Point;
     load.value = s.Real("the force p");
@@ -508,7 +483,6 @@ class SlabReader {
   }
 
   void Combo(Statement& s) {
-    s.Skip();
     const int32_t number = s.CombinationNumber(static_cast<int32_t>(d_.Combinations.Size()));
     Combination combination;
     combination.Number = number;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "slab/Slab.h"
+#include "model/Slab.h"
 
 namespace lorvana {
 

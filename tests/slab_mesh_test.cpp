@@ -351,8 +351,10 @@ TEST(SlabMesh, MalformedDescriptionsNameTheLine) {
       {"CASE 3\n", "line 6: \"3\": case 3 is out of order; expected the case number 2"},
       {"COMBO 1 \"u\" 1.4*1 + 1.5*2\n", "line 6: \"2\": combination 1 takes case 2, but the description has 1 load case"},
       {"# again\nOUTLINE 0 0 1 0 1 1 0 1\n", "line 7: \"OUTLINE\": the slab has one OUTLINE statement; the first is on line 5"},
-      {"PLATE 1\n", "line 6: \"PLATE\" is not a statement"},
+      {"PLATE 1\n", "line 6: \"PLATE\" is not a statement; expected UNITS, MATERIAL, THICKNESS, SPACING, OUTLINE, "
+                     "OPENING, EDGE, WALL, COLUMN, BEAM, TORSION, CASE, SELFWEIGHT, AREA, LINE, POINT, COMBO or END"},
       {"TORSION -1\n", "line 6: \"-1\": the factor on the torsional stiffness must not be negative"},
+      {"END 1\n", "line 6: \"1\" follows a complete statement; expected the end of the line"},
   };
   for (const Mistake& m : mistakes) {
     std::string body = m.body;
@@ -382,6 +384,14 @@ TEST(SlabMesh, MalformedDescriptionsNameTheLine) {
       EXPECT_NE(e.Message().find(message), std::string::npos) << e.Message();
     }
   }
+}
+
+TEST(SlabMesh, KeywordsInAnyCaseAndNothingReadAfterEnd) {
+  const SlabDescription d = ReadSlabText("slab.txt", "*LORVANA SLAB 1\nmaterial E 30 NU 0.2\nThickness 0.2\n\n"
+                                                     "spacing 1\noutline 0 0 4 0 4 3 0 3\nEnd\nPLATE 1\n");
+  EXPECT_EQ(d.Thickness, 0.2);
+  EXPECT_EQ(d.SpacingX, 1);
+  EXPECT_EQ(d.Outline.size(), 4u);
 }
 
 TEST(SlabMesh, RecognisedByItsFirstTokens) {

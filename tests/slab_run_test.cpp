@@ -15,12 +15,12 @@
 #include <sys/wait.h>
 
 #include "analysis/Analysis.h"
+#include "app/MeshCommand.h"
 #include "app/RunAnalysis.h"
 #include "export/ModelFile.h"
 #include "model/ReadModel.h"
 #include "report/ReportText.h"
 #include "slab/Mesh.h"
-#include "slab/MeshCommand.h"
 #include "slab/ReadSlab.h"
 #include "tests/TestFiles.h"
 

@@ -4,18 +4,13 @@
 // the description gives.
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "slab/Slab.h"
+#include "model/Slab.h"
 
 namespace lorvana {
 
 enum class Where { Outside, OnEdge, Inside };
-
-// A length and a point as the slab's messages write them: "(4, 3.5)".
-std::string LengthText(double value);
-std::string PointText(SlabPoint p);
 
 // Where p lies with respect to the closed polygon (vertices in either order).
 Where Locate(const std::vector<SlabPoint>& polygon, SlabPoint p);

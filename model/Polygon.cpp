@@ -1,8 +1,7 @@
-#include "slab/Polygon.h"
+#include "model/Polygon.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace lorvana {
 
@@ -21,22 +20,6 @@ bool Within(SlabPoint a, SlabPoint b, SlabPoint p) {
 }
 
 }  // namespace
-
-std::string LengthText(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
-}
-
-// Built in turn: GCC 12 warns of "(" + std::string as an overlapping copy.
-std::string PointText(SlabPoint p) {
-  std::string text(1, '(');
-  text += LengthText(p.x);
-  text += ", ";
-  text += LengthText(p.y);
-  text += ')';
-  return text;
-}
 
 Where Locate(const std::vector<SlabPoint>& polygon, SlabPoint p) {
   bool inside = false;

@@ -1,0 +1,2 @@
+// The slab stands on the store.
+#include "model/Tables.h"
