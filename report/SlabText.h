@@ -40,7 +40,9 @@ constexpr std::string_view SectionsLabel = "   se\xE7\xF5" "es: ";
 constexpr std::string_view StripLegend =
     "Cada barra representa a faixa de laje at\xE9 a metade da dist\xE2ncia \xE0s barras vizinhas (largura b):";
 constexpr std::string_view StripSection = "I = b\xB7h\xB3/12, J = b\xB7h\xB3/6 \xD7 ";
-constexpr std::string_view StripSectionEnd = "; nas vigas, se\xE7\xE3o T com a faixa como mesa e J da alma somado.";
+constexpr std::string_view StripSectionEnd =
+    "; nas vigas, se\xE7\xE3o T com a mesa colaborante (NBR 6118) menos as faixas vizinhas que ela cobre, e J da alma "
+    "somado.";
 
 // The results of a case or combination at every node.
 constexpr int SlabNodeWidth = 8;
@@ -57,7 +59,7 @@ constexpr std::string_view SlabLegend[] = {
     "mx, my: momentos fletores por unidade de largura das barras ao longo de X e de Y, positivos com tra\xE7\xE3o na "
     "face inferior;",
     "mxy: momento volvente por unidade de largura, D(1 - nu)\xB7" "d\xB2" "w/dxdy com w ao longo de Z; nas linhas das vigas, "
-    "viga e laje juntas.",
+    "os da laje ao lado da viga.",
 };
 
 // Their extremes: "  Flecha w (m)      mínimo      -0.0063562 no nó 72 (3.0000, 2.5000)".

@@ -17,13 +17,17 @@
 // E and G = E/(2(1 + ν)), so that with ν = 0 the grid tends to the
 // Kirchhoff plate. The TORSION factor multiplies every bar's J.
 //
-// A beam's bars carry the beam together with the strip of slab: a T
-// section whose flange is the strip (at least as wide as the web) and
-// whose web is the beam below the slab, I about the section's own
-// centroid; J adds the web's Saint-Venant constant to the strip's
-// (sections made of rectangles, as in Hambly's Bridge Deck Behaviour; the
-// TORSION factor, 0.15 in NBR 6118 practice for cracked beams, still
-// applies).
+// A beam's bars carry the beam together with the slab that works with it:
+// a T whose flange is the effective width of NBR 6118 14.6.2.2 (b_w plus,
+// on each side, no more than a tenth of the distance between the beam's
+// points of zero moment, the slab there, or half the clear distance to the
+// next parallel beam), whatever the spacing, and whose web is the beam
+// below the slab, I about the section's own centroid; less the plate
+// strips beside the beam that the flange overlaps, so that the bar and
+// those strips together are the T. J adds the web's Saint-Venant constant
+// to the bar's own strip's (sections made of rectangles, as in Hambly's
+// Bridge Deck Behaviour; the TORSION factor, 0.15 in NBR 6118 practice for
+// cracked beams, still applies).
 //
 // Supports: a SIMPLE edge or wall holds the deflection of its nodes and,
 // since the deflection is held all along it, the slope along it (the
@@ -55,12 +59,16 @@ namespace lorvana {
 void MeshSlab(ModelStore& store, SlabDescription description);
 
 // The section of a bar that stands for a strip of width b of a slab of
-// thickness h, with or without a beam (web width bw, whole depth d).
+// thickness h, with or without a beam (web width bw, whole depth d). A
+// beam's bar is the T of flange bf less the plate strips of width
+// `overlap` beside it that the flange covers (negative where the bar's own
+// strip is wider than the flange), so that the bar and those strips make
+// the T; J is the strip's and the web's.
 struct StripSection {
   double I = 0;  // second moment of area about the section's centroid
   double J = 0;  // torsion constant, before the TORSION factor
 };
 StripSection SlabStrip(double b, double h);
-StripSection BeamStrip(double b, double h, double bw, double d);
+StripSection BeamStrip(double b, double h, double bw, double d, double bf, double overlap);
 
 }  // namespace lorvana

@@ -1,5 +1,7 @@
 #include "slab/SlabResults.h"
 
+#include <vector>
+
 namespace lorvana {
 
 namespace {
@@ -9,6 +11,38 @@ void Extremes(const Table<double>& v, SlabExtreme& max, SlabExtreme& min) {
   for (int32_t n = 1; n <= v.Size(); ++n) {
     if (max.node == 0 || v[n] > max.value) max = {v[n], n};
     if (min.node == 0 || v[n] < min.value) min = {v[n], n};
+  }
+}
+
+// A node on a beam's line with no slab strip of its own along the beam
+// takes the slab's moment per width there from the strips on either side
+// of the beam: the mean of the nodes beside it across the beam that have
+// one (none on either side: 0).
+void BesideBeams(const ModelStore& store, const std::vector<bool> (&beamLine)[2], const std::vector<int> (&count)[2],
+                 SlabResults& to) {
+  const SlabGrid& grid = store.Slab.Grid;
+  const int64_t nx = static_cast<int64_t>(grid.X.size()), ny = static_cast<int64_t>(grid.Y.size());
+  std::vector<int32_t> at(static_cast<std::size_t>(nx * ny), 0);
+  for (int32_t n = 1; n <= store.NodeCount; ++n) at[static_cast<std::size_t>(grid.Row[n] * nx + grid.Line[n])] = n;
+  auto node = [&](int64_t i, int64_t j) {
+    return i < 0 || j < 0 || i >= nx || j >= ny ? 0 : at[static_cast<std::size_t>(j * nx + i)];
+  };
+  for (int dir = 0; dir < 2; ++dir) {
+    Table<double>& m = dir == 0 ? to.Mx : to.My;
+    const Table<double> own = m;
+    for (int32_t n = 1; n <= store.NodeCount; ++n) {
+      const std::size_t u = static_cast<std::size_t>(n);
+      if (!beamLine[dir][u] || count[dir][u] > 0) continue;
+      double sum = 0;
+      int beside = 0;
+      for (int side : {-1, 1}) {
+        const int32_t k = dir == 0 ? node(grid.Line[n], grid.Row[n] + side) : node(grid.Line[n] + side, grid.Row[n]);
+        if (k == 0 || count[dir][static_cast<std::size_t>(k)] == 0) continue;
+        sum += own[k];
+        ++beside;
+      }
+      m[n] = beside > 0 ? sum / beside : 0;
+    }
   }
 }
 
@@ -35,9 +69,18 @@ void SlabResultsOf(const ModelStore& store, const LoadCaseResults& from, SlabRes
     torsion[dir].assign(static_cast<std::size_t>(nodes) + 1, 0);
     count[dir].assign(static_cast<std::size_t>(nodes) + 1, 0);
   }
+  // A beam's bar carries the beam's moment, not the slab's per width: it
+  // is left out, and reported as a beam.
+  std::vector<bool> beamLine[2];
+  for (int dir = 0; dir < 2; ++dir) beamLine[dir].assign(static_cast<std::size_t>(nodes) + 1, false);
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     const SlabBar& bar = grid.Bars[b];
     const int dir = bar.direction == Direction::X ? 0 : 1;
+    if (bar.beam > 0) {
+      beamLine[dir][static_cast<std::size_t>(store.BarStartNode[b])] = true;
+      beamLine[dir][static_cast<std::size_t>(store.BarEndNode[b])] = true;
+      continue;
+    }
     // Along the bar, M(0) = M1 and M(L) = −M2; T(0) = T1 and T(L) = −T2.
     const std::size_t i = static_cast<std::size_t>(store.BarStartNode[b]);
     const std::size_t j = static_cast<std::size_t>(store.BarEndNode[b]);
@@ -55,6 +98,7 @@ void SlabResultsOf(const ModelStore& store, const LoadCaseResults& from, SlabRes
     const int bars = count[0][u] + count[1][u];
     to.Mxy[n] = bars > 0 ? (torsion[1][u] - torsion[0][u]) / bars : 0;
   }
+  BesideBeams(store, beamLine, count, to);
   Extremes(to.W, to.MaxW, to.MinW);
   Extremes(to.Mx, to.MaxMx, to.MinMx);
   Extremes(to.My, to.MaxMy, to.MinMy);

@@ -9,9 +9,10 @@
 // for (w along +Z): a bar's torsion is −GJ·dθ/ds along it, θ = ∂w/∂y for
 // the bars along X and −∂w/∂x for those along Y, and GJ per width is
 // D(1 − ν); so mxy is the torsion per width of the bars along Y and, with
-// its sign changed, of the bars along X, averaged. Along a beam the bars carry
-// the beam as well, and their moments per width are the beam's and the
-// slab's together.
+// its sign changed, of the bars along X, averaged. A beam's bars carry the
+// beam, whose moment is no moment per width: they are left out, and a node
+// on a beam's line takes the slab's moments along the beam from the strips
+// beside it.
 #pragma once
 
 #include "model/ModelStore.h"
