@@ -120,11 +120,11 @@ std::string BeamSlab(double spacing) {
 // The 8 m × 6 m slab of validation/shell_reference.py whose front edge
 // rests on a 0.2 × 0.6 beam between two columns, the back edge simply
 // supported: the shell model (CalculiX S8R, 0.25 m elements) gives the
-// beam's midspan deflection as −5.83 mm. The grid's must not depend on the
+// beam's midspan deflection as −5.825 mm (−5.819 at 0.5 m). The grid's must not depend on the
 // spacing, as it did when the flange was the strip (−7.04 mm at 1 m,
 // −8.94 at 0.25).
 TEST(SlabBeam, EdgeBeamDeflectionAgainstTheShellAtEverySpacing) {
-  const double shell = -5.83e-3;
+  const double shell = -5.825e-3;
   double previous = 0;
   for (double spacing : {1.0, 0.5, 0.25, 0.125}) {
     SCOPED_TRACE(spacing);
