@@ -83,4 +83,25 @@ constexpr std::string_view PointsBetween = " - ";
 constexpr int SupportLabelWidth = 60;
 constexpr int SupportForceWidth = 16;
 
+// Each beam along its length, after the reactions: "  Viga 1 (0.0000,
+// 5.0000) - (6.0000, 5.0000)", its stations, and its extremes
+// "    M máximo   12.3456 em s = 3.0000".
+constexpr std::string_view SlabBeamsTitle = "Vigas: esfor\xE7os ao longo do eixo";
+constexpr std::string_view BeamLabel = "  Viga ";
+constexpr Column SlabBeamColumns[] = {{"s", Quantity::Length, 12},
+                                      {"M", Quantity::Moment, 16},
+                                      {"M barra", Quantity::Moment, 16},
+                                      {"V", Quantity::Force, 16},
+                                      {"T", Quantity::Moment, 16}};
+constexpr std::string_view SlabBeamLegend[] = {
+    "s a partir da extremidade de menor X (ou Y); M: momento fletor da se\xE7\xE3o T com a mesa colaborante (a barra "
+    "da viga",
+    "e as faixas de laje que a mesa cobre), positivo com tra\xE7\xE3o embaixo; M barra, V e T: da barra da viga.",
+};
+constexpr std::string_view BeamMaxMoment = "    M m\xE1ximo   ";
+constexpr std::string_view BeamMinMoment = "    M m\xEDnimo   ";
+constexpr std::string_view BeamShear = "    V maior    ";
+constexpr std::string_view BeamTorsion = "    T maior    ";
+constexpr std::string_view AtPosition = " em s = ";
+
 }  // namespace lorvana::report_text

@@ -321,6 +321,7 @@ class Mesher {
     for (int32_t b = 1; b <= store_.BarCount; ++b) {
       const SlabBar& bar = grid_.Bars[b];
       StripSection s = bar.beam == 0 ? SlabStrip(bar.width, h) : BeamBar(b);
+      if (bar.beam > 0) grid_.Bars[b].overlap = FlangeOf(b).onSlab - bar.width;
       const double J = d_.Torsion * s.J;
       auto [it, added] = records.emplace(std::make_pair(s.I, J), static_cast<int32_t>(sections.size() + 1));
       if (added) sections.push_back({E, s.I, G, J});

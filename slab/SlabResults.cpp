@@ -1,5 +1,7 @@
 #include "slab/SlabResults.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace lorvana {
@@ -42,6 +44,44 @@ void BesideBeams(const ModelStore& store, const std::vector<bool> (&beamLine)[2]
         ++beside;
       }
       m[n] = beside > 0 ? sum / beside : 0;
+    }
+  }
+}
+
+// Each beam along its bars, in order from its end of least X (or Y): every
+// bar runs towards +X or +Y, so the stations follow one another.
+void Beams(const ModelStore& store, const LoadCaseResults& from, SlabResults& to) {
+  const SlabGrid& grid = store.Slab.Grid;
+  const SlabDescription& d = store.Slab.Description;
+  to.Beams.assign(d.Beams.size(), {});
+  if (from.AlongBars.Size() < store.BarCount) return;
+  for (int32_t b = 1; b <= store.BarCount; ++b) {
+    const SlabBar& bar = grid.Bars[b];
+    if (bar.beam == 0) continue;
+    const SlabBeam& beam = d.Beams[static_cast<std::size_t>(bar.beam - 1)];
+    const bool alongX = bar.direction == Direction::X;
+    const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
+    const double start = alongX ? std::min(beam.a.x, beam.b.x) : std::min(beam.a.y, beam.b.y);
+    const double u = (alongX ? store.NodeX[i] : store.NodeY[i]) - start;
+    const double L = store.BarRecord[b].Length;
+    const Table<double>& m = alongX ? to.Mx : to.My;
+    for (const BarStation& at : from.AlongBars[b].Stations) {
+      // The slab's moment per width beside the beam, from node to node.
+      const double strips = bar.overlap * (m[i] + (m[j] - m[i]) * at.X / L);
+      to.Beams[static_cast<std::size_t>(bar.beam - 1)].Stations.push_back(
+          {u + at.X, at.Moment + strips, at.Moment, at.Shear, at.Torsion});
+    }
+  }
+  for (SlabBeamResults& r : to.Beams) {
+    std::stable_sort(r.Stations.begin(), r.Stations.end(),
+                     [](const SlabBeamStation& a, const SlabBeamStation& b) { return a.s < b.s; });
+    bool first = true;
+    for (const SlabBeamStation& at : r.Stations) {
+      if (first || at.Moment > r.MaxMoment.Value) r.MaxMoment = {at.Moment, at.s};
+      if (first || at.Moment < r.MinMoment.Value) r.MinMoment = {at.Moment, at.s};
+      if (first || std::abs(at.Shear) > std::abs(r.Shear.Value)) r.Shear = {at.Shear, at.s};
+      if (first || std::abs(at.Torsion) > std::abs(r.Torsion.Value)) r.Torsion = {at.Torsion, at.s};
+      first = false;
     }
   }
 }
@@ -99,6 +139,7 @@ void SlabResultsOf(const ModelStore& store, const LoadCaseResults& from, SlabRes
     to.Mxy[n] = bars > 0 ? (torsion[1][u] - torsion[0][u]) / bars : 0;
   }
   BesideBeams(store, beamLine, count, to);
+  Beams(store, from, to);
   Extremes(to.W, to.MaxW, to.MinW);
   Extremes(to.Mx, to.MaxMx, to.MinMx);
   Extremes(to.My, to.MaxMy, to.MinMy);

@@ -1,7 +1,8 @@
 // Beams under a slab: the flange that works with each (the effective width
 // of NBR 6118 14.6.2.2, whatever the grid's spacing), a beam's deflection
 // against the T beam's closed form and the shell model at every spacing,
-// and the slab's moments per width, which leave the beams out.
+// the slab's moments per width, which leave the beams out, and each beam's
+// forces along it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/AlongBars.h"
 #include "analysis/Analysis.h"
 #include "slab/Mesh.h"
 #include "slab/ReadSlab.h"
@@ -170,6 +172,34 @@ TEST(SlabBeam, MomentsPerWidthLeaveTheBeamOut) {
   }
   EXPECT_LT(std::abs(r.MaxMx.value), 80);
   EXPECT_LT(std::abs(r.MinMx.value), 80);
+}
+
+// A 1 m strip on a beam along its middle: the flange is the whole strip, so
+// the T carries the whole load and its moment is the statics' q·x·(L − x)/2
+// (10 kN/m over 8 m: 80 kN·m at midspan), of which the beam's bar carries
+// part and the strips beside it the rest.
+TEST(SlabBeam, EachBeamAlongItsLength) {
+  ModelStore s = Meshed(
+      "*LORVANA SLAB 1\nMATERIAL E 3e7 NU 0\nTHICKNESS 0.2\nSPACING 0.25\nOUTLINE 0 0 8 0 8 1 0 1\n"
+      "EDGE 1,3 FREE\nBEAM 0 0.5 8 0.5 WIDTH 0.2 DEPTH 0.6\nAREA -10\n");
+  s.AppliedLoads = s.NodalLoads;
+  AssembleStiffness(s);
+  AnalyseLoadCases(s);
+  ComputeResultsAlongBars(s);
+  ComputeSlabResults(s);
+  ASSERT_EQ(s.Slab.CaseResults[1].Beams.size(), 1u);
+  const SlabBeamResults& beam = s.Slab.CaseResults[1].Beams[0];
+  ASSERT_FALSE(beam.Stations.empty());
+  EXPECT_EQ(beam.Stations.front().s, 0);
+  EXPECT_EQ(beam.Stations.back().s, 8);
+  for (const SlabBeamStation& at : beam.Stations) {
+    SCOPED_TRACE(at.s);
+    EXPECT_NEAR(at.Moment, 10 * at.s * (8 - at.s) / 2, 0.01 * 80);
+    EXPECT_LT(std::abs(at.BarMoment), std::abs(at.Moment) + 1e-9);
+  }
+  EXPECT_NEAR(beam.MaxMoment.Value, 80, 0.8);
+  EXPECT_NEAR(beam.MaxMoment.X, 4, 0.25);
+  EXPECT_NEAR(beam.MinMoment.Value, 0, 0.8);
 }
 
 }  // namespace
