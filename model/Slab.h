@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/AlongBars.h"
 #include "model/Extension.h"
 #include "model/Tables.h"
 
@@ -86,6 +87,7 @@ struct SlabBar {
   Direction direction = Direction::X;
   double width = 0;   // the width of slab the bar stands for
   int32_t beam = 0;   // the beam it carries (from 1), 0 for a slab strip alone
+  double overlap = 0; // a beam's bar: the width of its flange over the strips beside it
 };
 
 struct SlabNode {
@@ -112,6 +114,21 @@ struct SlabExtreme {
   int32_t node = 0;
 };
 
+// A beam's results along it, at the stations of its bars, s from its end
+// of least X (or Y). Moment is the T's over the effective flange: its
+// bar's and the strips' beside it that the flange overlaps (the slab's
+// moment per width beside the beam times that width); BarMoment, Shear
+// and Torsion are the beam's bar's, signs as along bars.
+struct SlabBeamStation {
+  double s = 0;
+  double Moment = 0, BarMoment = 0, Shear = 0, Torsion = 0;
+};
+
+struct SlabBeamResults {
+  std::vector<SlabBeamStation> Stations;
+  StationExtreme MaxMoment, MinMoment, Shear, Torsion;  // X: their s
+};
+
 struct SlabResults {
   int32_t Number = 0;
   std::string Name;
@@ -121,6 +138,7 @@ struct SlabResults {
   // edge (from 1, the supported ones); a node on several supports gives its
   // reaction to the first: column, then wall, then edge.
   std::vector<double> WallForce, ColumnForce, EdgeForce;
+  std::vector<SlabBeamResults> Beams;  // per beam (from 1); empty without the results along bars
 };
 
 struct SlabModel {

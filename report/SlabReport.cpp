@@ -76,6 +76,39 @@ void Extreme(std::string& out, const ModelStore& store, const std::string& name,
                       std::to_string(e.node) + " " + Point(store.NodeX[e.node], store.NodeY[e.node]));
 }
 
+void BeamResults(std::string& out, const ModelStore& store, const SlabResults& r, const Units& units) {
+  const SlabDescription& d = store.Slab.Description;
+  if (r.Beams.empty()) return;
+  AppendLine(out, "");
+  AppendLine(out, SlabBeamsTitle);
+  const ColumnLayout table("", 2, SlabBeamColumns, units);
+  for (std::size_t k = 0; k < r.Beams.size(); ++k) {
+    const SlabBeam& beam = d.Beams[k];
+    const SlabBeamResults& b = r.Beams[k];
+    AppendLine(out, std::string(BeamLabel) + std::to_string(k + 1) + " " + Point(beam.a.x, beam.a.y) +
+                        std::string(PointsBetween) + Point(beam.b.x, beam.b.y));
+    table.AppendHeadings(out, "  ");
+    for (const SlabBeamStation& at : b.Stations) {
+      table.AppendLabel(out, "  ");
+      table.AppendValue(out, 0, at.s, CoordinateDecimals);
+      table.AppendValue(out, 1, at.Moment, SlabMomentDecimals);
+      table.AppendValue(out, 2, at.BarMoment, SlabMomentDecimals);
+      table.AppendValue(out, 3, at.Shear, SlabMomentDecimals);
+      table.AppendValue(out, 4, at.Torsion, SlabMomentDecimals);
+      out.append(LineEnd);
+    }
+    auto extreme = [&](std::string_view label, const StationExtreme& e) {
+      AppendLine(out, std::string(label) + FormatReal(e.Value, ExtremeValueWidth, SlabMomentDecimals) +
+                          std::string(AtPosition) + Real(e.X));
+    };
+    extreme(BeamMaxMoment, b.MaxMoment);
+    extreme(BeamMinMoment, b.MinMoment);
+    extreme(BeamShear, b.Shear);
+    extreme(BeamTorsion, b.Torsion);
+  }
+  for (std::string_view legend : SlabBeamLegend) AppendLine(out, legend);
+}
+
 void Results(std::string& out, const ModelStore& store, std::string_view banner, const SlabResults& r) {
   const SlabDescription& d = store.Slab.Description;
   const Units units = UnitsOf(store.Extension);
@@ -141,6 +174,7 @@ void Results(std::string& out, const ModelStore& store, std::string_view banner,
   }
   AppendLine(out, Padded(std::string(TotalLabel), SupportLabelWidth) +
                       FormatReal(total, SupportForceWidth, SlabMomentDecimals));
+  BeamResults(out, store, r, units);
 }
 
 }  // namespace

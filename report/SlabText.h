@@ -40,7 +40,9 @@ constexpr std::string_view SectionsLabel = "   se\xE7\xF5" "es: ";
 constexpr std::string_view StripLegend =
     "Cada barra representa a faixa de laje at\xE9 a metade da dist\xE2ncia \xE0s barras vizinhas (largura b):";
 constexpr std::string_view StripSection = "I = b\xB7h\xB3/12, J = b\xB7h\xB3/6 \xD7 ";
-constexpr std::string_view StripSectionEnd = "; nas vigas, se\xE7\xE3o T com a faixa como mesa e J da alma somado.";
+constexpr std::string_view StripSectionEnd =
+    "; nas vigas, se\xE7\xE3o T com a mesa colaborante (NBR 6118) menos as faixas vizinhas que ela cobre, e J da alma "
+    "somado.";
 
 // The results of a case or combination at every node.
 constexpr int SlabNodeWidth = 8;
@@ -57,7 +59,7 @@ constexpr std::string_view SlabLegend[] = {
     "mx, my: momentos fletores por unidade de largura das barras ao longo de X e de Y, positivos com tra\xE7\xE3o na "
     "face inferior;",
     "mxy: momento volvente por unidade de largura, D(1 - nu)\xB7" "d\xB2" "w/dxdy com w ao longo de Z; nas linhas das vigas, "
-    "viga e laje juntas.",
+    "os da laje ao lado da viga.",
 };
 
 // Their extremes: "  Flecha w (m)      mínimo      -0.0063562 no nó 72 (3.0000, 2.5000)".
@@ -80,5 +82,26 @@ constexpr std::string_view TotalLabel = "  Total";
 constexpr std::string_view PointsBetween = " - ";
 constexpr int SupportLabelWidth = 60;
 constexpr int SupportForceWidth = 16;
+
+// Each beam along its length, after the reactions: "  Viga 1 (0.0000,
+// 5.0000) - (6.0000, 5.0000)", its stations, and its extremes
+// "    M máximo   12.3456 em s = 3.0000".
+constexpr std::string_view SlabBeamsTitle = "Vigas: esfor\xE7os ao longo do eixo";
+constexpr std::string_view BeamLabel = "  Viga ";
+constexpr Column SlabBeamColumns[] = {{"s", Quantity::Length, 12},
+                                      {"M", Quantity::Moment, 16},
+                                      {"M barra", Quantity::Moment, 16},
+                                      {"V", Quantity::Force, 16},
+                                      {"T", Quantity::Moment, 16}};
+constexpr std::string_view SlabBeamLegend[] = {
+    "s a partir da extremidade de menor X (ou Y); M: momento fletor da se\xE7\xE3o T com a mesa colaborante (a barra "
+    "da viga",
+    "e as faixas de laje que a mesa cobre), positivo com tra\xE7\xE3o embaixo; M barra, V e T: da barra da viga.",
+};
+constexpr std::string_view BeamMaxMoment = "    M m\xE1ximo   ";
+constexpr std::string_view BeamMinMoment = "    M m\xEDnimo   ";
+constexpr std::string_view BeamShear = "    V maior    ";
+constexpr std::string_view BeamTorsion = "    T maior    ";
+constexpr std::string_view AtPosition = " em s = ";
 
 }  // namespace lorvana::report_text

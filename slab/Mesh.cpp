@@ -320,9 +320,8 @@ class Mesher {
     std::vector<SectionRecord> sections;
     for (int32_t b = 1; b <= store_.BarCount; ++b) {
       const SlabBar& bar = grid_.Bars[b];
-      StripSection s = bar.beam == 0 ? SlabStrip(bar.width, h, d_.Nu)
-                                     : BeamStrip(bar.width, h, d_.Nu, d_.Beams[bar.beam - 1].width,
-                                                 d_.Beams[bar.beam - 1].depth);
+      StripSection s = bar.beam == 0 ? SlabStrip(bar.width, h, d_.Nu) : BeamBar(b);
+      if (bar.beam > 0) grid_.Bars[b].overlap = FlangeOf(b).onSlab - bar.width;
       const double J = d_.Torsion * s.J;
       auto [it, added] = records.emplace(std::make_pair(s.I, J), static_cast<int32_t>(sections.size() + 1));
       if (added) sections.push_back({E, s.I, G, J});
@@ -331,6 +330,100 @@ class Mesher {
     store_.PropertyCount = static_cast<int32_t>(sections.size());
     store_.SectionProperty.Resize(store_.PropertyCount);
     for (int32_t k = 1; k <= store_.PropertyCount; ++k) store_.SectionProperty[k] = sections[static_cast<std::size_t>(k - 1)];
+  }
+
+  // A beam's bar is the T of the beam's effective flange (NBR 6118 14.6.2.2),
+  // less the strips beside it that the flange overlaps, which carry their
+  // own part of the flange already: so the grid's stiffness is the T's
+  // whatever the spacing.
+  StripSection BeamBar(int32_t b) const {
+    const SlabBar& bar = grid_.Bars[b];
+    const SlabBeam& beam = d_.Beams[static_cast<std::size_t>(bar.beam - 1)];
+    const Flange f = FlangeOf(b);
+    return BeamStrip(bar.width, d_.Thickness, d_.Nu, beam.width, beam.depth, f.width, f.onSlab - bar.width);
+  }
+
+  struct Flange {
+    double width = 0;   // b_f = b_w + b_1 on either side
+    double onSlab = 0;  // the part of it over the slab
+  };
+
+  // On each side of the web the flange reaches b_1 beyond its face, no
+  // further than a tenth of the distance a between the beam's points of
+  // zero moment, than the slab on that side and than half the clear
+  // distance to the next parallel beam.
+  Flange FlangeOf(int32_t b) const {
+    const SlabBar& bar = grid_.Bars[b];
+    const SlabBeam& beam = d_.Beams[static_cast<std::size_t>(bar.beam - 1)];
+    const bool alongX = bar.direction == Direction::X;
+    const int32_t from = store_.BarStartNode[b], to = store_.BarEndNode[b];
+    const int64_t i = grid_.Line[from], j = grid_.Row[from];
+    const double u0 = alongX ? store_.NodeX[from] : store_.NodeY[from];
+    const double u1 = alongX ? store_.NodeX[to] : store_.NodeY[to];
+    const double across = alongX ? store_.NodeY[from] : store_.NodeX[from];
+    const double a = ZeroMomentDistance(beam, (u0 + u1) / 2);
+    Flange f{beam.width, 0};
+    for (int side : {-1, 1}) {
+      // The slab on this side, cell by cell out from the beam's line.
+      const std::vector<double>& lines = alongX ? grid_.Y : grid_.X;
+      int64_t k = alongX ? j : i;
+      const int64_t start = k;
+      while (alongX ? In(i, side > 0 ? k : k - 1) : In(side > 0 ? k : k - 1, j)) k += side;
+      const double slab = std::abs(lines[static_cast<std::size_t>(k)] - lines[static_cast<std::size_t>(start)]);
+      double reach = std::min(0.1 * a, slab - beam.width / 2);
+      for (const SlabBeam& other : d_.Beams) {
+        const bool parallel = (other.a.y == other.b.y) == alongX && &other != &beam;
+        if (!parallel) continue;
+        const double lo = alongX ? std::min(other.a.x, other.b.x) : std::min(other.a.y, other.b.y);
+        const double hi = alongX ? std::max(other.a.x, other.b.x) : std::max(other.a.y, other.b.y);
+        const double gap = side * ((alongX ? other.a.y : other.a.x) - across);
+        if (lo < u1 && u0 < hi && gap > 0) reach = std::min(reach, (gap - beam.width / 2 - other.width / 2) / 2);
+      }
+      reach = std::max(reach, 0.0);
+      f.width += reach;
+      f.onSlab += std::min(slab, beam.width / 2 + reach);
+    }
+    return f;
+  }
+
+  // The distance a between the points of zero moment of the span of
+  // `beam` that holds the point u along it: the span between the supports
+  // the beam rests on (columns on it, walls and supported edges across it)
+  // is L with both ends simply supported, 0.75 L with one end continuous,
+  // 0.6 L with both, and a cantilever beyond the last support 2 L. A beam
+  // that rests on none spans its whole length.
+  double ZeroMomentDistance(const SlabBeam& beam, double u) const {
+    const bool alongX = beam.a.y == beam.b.y;
+    const double lo = alongX ? std::min(beam.a.x, beam.b.x) : std::min(beam.a.y, beam.b.y);
+    const double hi = alongX ? std::max(beam.a.x, beam.b.x) : std::max(beam.a.y, beam.b.y);
+    const double across = alongX ? beam.a.y : beam.a.x;
+    std::vector<double> at;
+    auto crossing = [&](SlabPoint p, SlabPoint q) {
+      // A support across the beam's line, inside its length.
+      const bool perpendicular = alongX ? p.x == q.x : p.y == q.y;
+      if (!perpendicular) return;
+      const double v = alongX ? p.x : p.y;
+      const double c0 = alongX ? std::min(p.y, q.y) : std::min(p.x, q.x);
+      const double c1 = alongX ? std::max(p.y, q.y) : std::max(p.x, q.x);
+      if (c0 <= across && across <= c1 && lo <= v && v <= hi) at.push_back(v);
+    };
+    for (const SlabColumn& c : d_.Columns) crossing(c.at, c.at);
+    for (const SlabWall& w : d_.Walls) crossing(w.a, w.b);
+    const std::size_t edges = d_.Outline.size();
+    for (std::size_t k = 0; k < edges; ++k) {
+      if (d_.Edges[k] != EdgeSupport::Free) crossing(d_.Outline[k], d_.Outline[(k + 1) % edges]);
+    }
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    if (at.empty()) return hi - lo;
+    if (u < at.front()) return 2 * (at.front() - lo);
+    if (u > at.back()) return 2 * (hi - at.back());
+    // A bar's middle is never on a support, which stands on a grid line.
+    const auto next = std::upper_bound(at.begin(), at.end(), u);
+    const double left = *(next - 1), right = *next;
+    const int continuous = (left > lo ? 1 : 0) + (right < hi ? 1 : 0);
+    const double factor[] = {1.0, 0.75, 0.6};
+    return factor[continuous] * (right - left);
   }
 
   // The nodes on the segment from a to b, along a grid line.
@@ -541,14 +634,15 @@ StripSection SlabStrip(double b, double h, double nu) {
   return {b * h3 / 12 / (1 - nu * nu), b * h3 / 6 / (1 - nu)};
 }
 
-StripSection BeamStrip(double b, double h, double nu, double bw, double d) {
-  const double bf = std::max(b, bw), web = d - h;
+StripSection BeamStrip(double b, double h, double nu, double bw, double d, double bf, double overlap) {
+  const double web = d - h;
   const double Af = bf * h, Aw = bw * web;
   // Depths from the top face.
   const double zf = h / 2, zw = h + web / 2;
   const double zc = (Af * zf + Aw * zw) / (Af + Aw);
   StripSection s;
-  s.I = bf * h * h * h / 12 + Af * (zf - zc) * (zf - zc) + bw * web * web * web / 12 + Aw * (zw - zc) * (zw - zc);
+  s.I = bf * h * h * h / 12 + Af * (zf - zc) * (zf - zc) + bw * web * web * web / 12 + Aw * (zw - zc) * (zw - zc) -
+        SlabStrip(overlap, h, nu).I;
   s.J = SlabStrip(b, h, nu).J + (web > 0 ? RectangleTorsion(bw, web) : 0);
   return s;
 }

@@ -20,14 +20,18 @@
 // per width take the coupling back (slab/SlabResults.h). The TORSION factor
 // multiplies every bar's J.
 //
-// A beam's bars carry the beam together with the strip of slab: a T
-// section whose flange is the strip (at least as wide as the web) and
-// whose web is the beam below the slab, I about the section's own
-// centroid, E·I without 1/(1 − ν²) (a beam, not a plate); J adds the web's
-// Saint-Venant constant to the strip's plate value b·h³/(6(1 − ν))
-// (sections made of rectangles, as in Hambly's Bridge Deck Behaviour; the
-// TORSION factor, 0.15 in NBR 6118 practice for cracked beams, still
-// applies).
+// A beam's bars carry the beam together with the slab that works with it:
+// a T whose flange is the effective width of NBR 6118 14.6.2.2 (b_w plus,
+// on each side, no more than a tenth of the distance between the beam's
+// points of zero moment, the slab there, or half the clear distance to the
+// next parallel beam), whatever the spacing, and whose web is the beam
+// below the slab, I about the section's own centroid, E·I without
+// 1/(1 − ν²) (a beam, not a plate); less the plate strips beside the beam
+// that the flange overlaps (their D-based I), so that the bar and those
+// strips together are the T. J adds the web's Saint-Venant constant
+// to the bar's own strip's (sections made of rectangles, as in Hambly's
+// Bridge Deck Behaviour; the TORSION factor, 0.15 in NBR 6118 practice for
+// cracked beams, still applies).
 //
 // Supports: a SIMPLE edge or wall holds the deflection of its nodes and,
 // since the deflection is held all along it, the slope along it (the
@@ -59,13 +63,16 @@ namespace lorvana {
 void MeshSlab(ModelStore& store, SlabDescription description);
 
 // The section of a bar that stands for a strip of width b of a slab of
-// thickness h and Poisson's ratio nu, with or without a beam (web width bw,
-// whole depth d).
+// thickness h and Poisson's ratio nu, with or without a beam (web width bw, whole depth d). A
+// beam's bar is the T of flange bf less the plate strips of width
+// `overlap` beside it that the flange covers (negative where the bar's own
+// strip is wider than the flange), so that the bar and those strips make
+// the T; J is the strip's and the web's.
 struct StripSection {
   double I = 0;  // second moment of area about the section's centroid
   double J = 0;  // torsion constant, before the TORSION factor
 };
 StripSection SlabStrip(double b, double h, double nu);
-StripSection BeamStrip(double b, double h, double nu, double bw, double d);
+StripSection BeamStrip(double b, double h, double nu, double bw, double d, double bf, double overlap);
 
 }  // namespace lorvana

@@ -1,6 +1,8 @@
 #include "slab/SlabResults.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace lorvana {
 
@@ -47,6 +49,76 @@ bool ClampedAcross(const ModelStore& store, int32_t n, int dir) {
   return false;
 }
 
+// A node on a beam's line with no slab strip of its own along the beam
+// takes the slab's moment per width there from the strips on either side
+// of the beam: the mean of the nodes beside it across the beam that have
+// one (none on either side: 0).
+void BesideBeams(const ModelStore& store, const std::vector<bool> (&beamLine)[2], const std::vector<int> (&count)[2],
+                 SlabResults& to) {
+  const SlabGrid& grid = store.Slab.Grid;
+  const int64_t nx = static_cast<int64_t>(grid.X.size()), ny = static_cast<int64_t>(grid.Y.size());
+  std::vector<int32_t> at(static_cast<std::size_t>(nx * ny), 0);
+  for (int32_t n = 1; n <= store.NodeCount; ++n) at[static_cast<std::size_t>(grid.Row[n] * nx + grid.Line[n])] = n;
+  auto node = [&](int64_t i, int64_t j) {
+    return i < 0 || j < 0 || i >= nx || j >= ny ? 0 : at[static_cast<std::size_t>(j * nx + i)];
+  };
+  for (int dir = 0; dir < 2; ++dir) {
+    Table<double>& m = dir == 0 ? to.Mx : to.My;
+    const Table<double> own = m;
+    for (int32_t n = 1; n <= store.NodeCount; ++n) {
+      const std::size_t u = static_cast<std::size_t>(n);
+      if (!beamLine[dir][u] || count[dir][u] > 0) continue;
+      double sum = 0;
+      int beside = 0;
+      for (int side : {-1, 1}) {
+        const int32_t k = dir == 0 ? node(grid.Line[n], grid.Row[n] + side) : node(grid.Line[n] + side, grid.Row[n]);
+        if (k == 0 || count[dir][static_cast<std::size_t>(k)] == 0) continue;
+        sum += own[k];
+        ++beside;
+      }
+      m[n] = beside > 0 ? sum / beside : 0;
+    }
+  }
+}
+
+// Each beam along its bars, in order from its end of least X (or Y): every
+// bar runs towards +X or +Y, so the stations follow one another.
+void Beams(const ModelStore& store, const LoadCaseResults& from, SlabResults& to) {
+  const SlabGrid& grid = store.Slab.Grid;
+  const SlabDescription& d = store.Slab.Description;
+  to.Beams.assign(d.Beams.size(), {});
+  if (from.AlongBars.Size() < store.BarCount) return;
+  for (int32_t b = 1; b <= store.BarCount; ++b) {
+    const SlabBar& bar = grid.Bars[b];
+    if (bar.beam == 0) continue;
+    const SlabBeam& beam = d.Beams[static_cast<std::size_t>(bar.beam - 1)];
+    const bool alongX = bar.direction == Direction::X;
+    const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
+    const double start = alongX ? std::min(beam.a.x, beam.b.x) : std::min(beam.a.y, beam.b.y);
+    const double u = (alongX ? store.NodeX[i] : store.NodeY[i]) - start;
+    const double L = store.BarRecord[b].Length;
+    const Table<double>& m = alongX ? to.Mx : to.My;
+    for (const BarStation& at : from.AlongBars[b].Stations) {
+      // The slab's moment per width beside the beam, from node to node.
+      const double strips = bar.overlap * (m[i] + (m[j] - m[i]) * at.X / L);
+      to.Beams[static_cast<std::size_t>(bar.beam - 1)].Stations.push_back(
+          {u + at.X, at.Moment + strips, at.Moment, at.Shear, at.Torsion});
+    }
+  }
+  for (SlabBeamResults& r : to.Beams) {
+    std::stable_sort(r.Stations.begin(), r.Stations.end(),
+                     [](const SlabBeamStation& a, const SlabBeamStation& b) { return a.s < b.s; });
+    bool first = true;
+    for (const SlabBeamStation& at : r.Stations) {
+      if (first || at.Moment > r.MaxMoment.Value) r.MaxMoment = {at.Moment, at.s};
+      if (first || at.Moment < r.MinMoment.Value) r.MinMoment = {at.Moment, at.s};
+      if (first || std::abs(at.Shear) > std::abs(r.Shear.Value)) r.Shear = {at.Shear, at.s};
+      if (first || std::abs(at.Torsion) > std::abs(r.Torsion.Value)) r.Torsion = {at.Torsion, at.s};
+      first = false;
+    }
+  }
+}
+
 }  // namespace
 
 void SlabResultsOf(const ModelStore& store, const LoadCaseResults& from, SlabResults& to) {
@@ -62,32 +134,31 @@ void SlabResultsOf(const ModelStore& store, const LoadCaseResults& from, SlabRes
   for (int32_t n = 1; n <= nodes; ++n) to.W[n] = from.Displacements[3 * int64_t{n}];
 
   // Per node and direction: the sums of the moments and torsions per
-  // width, of the plate's D·κ (the curvature along the bars times D), and
-  // how many bars gave them.
-  const double D = d.E * d.Thickness * d.Thickness * d.Thickness / 12 / (1 - d.Nu * d.Nu);
-  std::vector<double> bending[2], curvature[2], torsion[2];
+  // width, and how many bars gave them.
+  std::vector<double> bending[2], torsion[2];
   std::vector<int> count[2];
   for (int dir = 0; dir < 2; ++dir) {
     bending[dir].assign(static_cast<std::size_t>(nodes) + 1, 0);
-    curvature[dir].assign(static_cast<std::size_t>(nodes) + 1, 0);
     torsion[dir].assign(static_cast<std::size_t>(nodes) + 1, 0);
     count[dir].assign(static_cast<std::size_t>(nodes) + 1, 0);
   }
+  // A beam's bar carries the beam's moment, not the slab's per width: it
+  // is left out, and reported as a beam.
+  std::vector<bool> beamLine[2];
+  for (int dir = 0; dir < 2; ++dir) beamLine[dir].assign(static_cast<std::size_t>(nodes) + 1, false);
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     const SlabBar& bar = grid.Bars[b];
     const int dir = bar.direction == Direction::X ? 0 : 1;
+    if (bar.beam > 0) {
+      beamLine[dir][static_cast<std::size_t>(store.BarStartNode[b])] = true;
+      beamLine[dir][static_cast<std::size_t>(store.BarEndNode[b])] = true;
+      continue;
+    }
     // Along the bar, M(0) = M1 and M(L) = −M2; T(0) = T1 and T(L) = −T2.
     const std::size_t i = static_cast<std::size_t>(store.BarStartNode[b]);
     const std::size_t j = static_cast<std::size_t>(store.BarEndNode[b]);
-    const double Mi = from.EndForces(b, 2), Mj = -from.EndForces(b, 5);
-    bending[dir][i] += Mi / bar.width;
-    bending[dir][j] += Mj / bar.width;
-    // A strip's E·I is D·b, so its M/b is D·κ; a beam's bar bends by its
-    // own E·I, and the slab beside it with the same curvature.
-    const SectionRecord& section = store.SectionProperty[store.BarRecord[b].PropertyIndex];
-    const double perCurvature = bar.beam == 0 ? bar.width : section.p1 * section.p2 / D;
-    curvature[dir][i] += Mi / perCurvature;
-    curvature[dir][j] += Mj / perCurvature;
+    bending[dir][i] += from.EndForces(b, 2) / bar.width;
+    bending[dir][j] += -from.EndForces(b, 5) / bar.width;
     torsion[dir][i] += from.EndForces(b, 1) / bar.width;
     torsion[dir][j] += -from.EndForces(b, 4) / bar.width;
     ++count[dir][i];
@@ -99,28 +170,35 @@ void SlabResultsOf(const ModelStore& store, const LoadCaseResults& from, SlabRes
   // there only balances the torsion of the bars along the edge. Its
   // curvature then gives no coupling either: the grid is the plate without
   // Poisson's effect, whose edge has no curvature across it.
-  auto freeEdge = [&](int32_t n, int dir) {
-    return count[dir][static_cast<std::size_t>(n)] == 1 && !ClampedAcross(store, n, dir);
-  };
+  std::vector<bool> across[2];
   const double nu = d.Nu;
+  for (int dir = 0; dir < 2; ++dir) across[dir].assign(static_cast<std::size_t>(nodes) + 1, false);
   for (int32_t n = 1; n <= nodes; ++n) {
     const std::size_t u = static_cast<std::size_t>(n);
-    double m[2] = {0, 0}, k[2] = {0, 0};
-    bool across[2] = {false, false};  // the moment of that direction is across a free or simple edge
-    for (int dir = 0; dir < 2; ++dir) {
-      across[dir] = freeEdge(n, dir);
-      if (count[dir][u] == 0 || across[dir]) continue;
-      m[dir] = bending[dir][u] / count[dir][u];
-      k[dir] = curvature[dir][u] / count[dir][u];
-    }
-    // The grid's curvatures are the plate's, so its moments follow from
-    // the plate's law: mx = D(κx + ν·κy), my = D(κy + ν·κx), where the
-    // grid's bars give D·κ; and mxy = D(1 − ν)·κxy, where their torsion
-    // per width gives D·κxy. ν = 0 leaves the grid's own values.
-    to.Mx[n] = across[0] ? 0 : nu == 0 ? m[0] : m[0] + nu * k[1];
-    to.My[n] = across[1] ? 0 : nu == 0 ? m[1] : m[1] + nu * k[0];
+    for (int dir = 0; dir < 2; ++dir) across[dir][u] = count[dir][u] == 1 && !ClampedAcross(store, n, dir);
+    to.Mx[n] = count[0][u] > 0 && !across[0][u] ? bending[0][u] / count[0][u] : 0;
+    to.My[n] = count[1][u] > 0 && !across[1][u] ? bending[1][u] / count[1][u] : 0;
     const int bars = count[0][u] + count[1][u];
     to.Mxy[n] = bars > 0 ? (1 - nu) * (torsion[1][u] - torsion[0][u]) / bars : 0;
+  }
+  // Along a beam the slab bends as the strips beside it do: their D·κ
+  // stands for the slab's there, in the coupling and in the beam's T, which
+  // takes the moments of the strips it overlaps as the grid carries them.
+  BesideBeams(store, beamLine, count, to);
+  Beams(store, from, to);
+  // The grid's curvatures are the plate's, and a strip's M/b is D·κ, so
+  // the plate's law gives its moments: mx = D(κx + ν·κy), my = D(κy + ν·κx);
+  // mxy = D(1 − ν)·κxy above, where the bars' torsion per width is D·κxy.
+  // ν = 0 leaves the grid's own values. A node on a beam's line then takes
+  // the moment along the beam from the nodes beside it as they have it.
+  if (nu != 0) {
+    for (int32_t n = 1; n <= nodes; ++n) {
+      const std::size_t u = static_cast<std::size_t>(n);
+      const double mx = to.Mx[n], my = to.My[n];
+      to.Mx[n] = across[0][u] ? 0 : mx + nu * my;
+      to.My[n] = across[1][u] ? 0 : my + nu * mx;
+    }
+    BesideBeams(store, beamLine, count, to);
   }
   Extremes(to.W, to.MaxW, to.MinW);
   Extremes(to.Mx, to.MaxMx, to.MinMx);

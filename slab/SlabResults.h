@@ -10,9 +10,10 @@
 // bar's moment at the node, sagging positive (tension on the −Z face),
 // divided by the width it stands for, the two sides averaged; those along
 // Y give my,grid = D·κy. Then mx = mx,grid + ν·my,grid, my = my,grid +
-// ν·mx,grid. Along a beam the bars carry the beam as well: their moments
-// per width are the beam's and the slab's together, and the coupling takes
-// the slab's D·κ from the beam's curvature M/(E·I).
+// ν·mx,grid. A beam's bars carry the beam, whose moment is no moment per
+// width: they are left out (each beam is reported as a beam), and a node on
+// a beam's line takes the slab's grid moments along the beam from the
+// strips beside it before the coupling.
 //
 // mxy is (1 − ν) times the grid's torsion per width: a bar's torsion is
 // −GJ·dθ/ds along it, θ = ∂w/∂y for the bars along X and −∂w/∂x for those

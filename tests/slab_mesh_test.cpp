@@ -151,11 +151,14 @@ TEST(SlabMesh, SectionsOfStripsAndBeams) {
     const bool onBeam = bar.direction == Direction::X && s.NodeY[s.BarStartNode[b]] == 0.5;
     EXPECT_EQ(bar.beam, onBeam ? 1 : 0) << b;
     if (onBeam) {
-      // By hand: a T of flange 0.5 × 0.2 and web 0.2 × 0.4, centroid 0.2333
-      // below the top: I = 0.000333 + 0.001778 + 0.001067 + 0.002222, a
-      // beam's (no 1/(1 − ν²)); G·J the strip's 0.5·D plus the web's
-      // 0.2 × 0.4 rectangle, 0.4·0.2³·0.22888.
-      EXPECT_NEAR(p.p2, 0.0054, 1e-15);
+      // By hand: the simple edges at x = 0 and 2 give the flange 0.2 of
+      // slab either side of the web (L/10), a T of flange 0.6 × 0.2 and web
+      // 0.2 × 0.4, centroid 0.22 below the top: I = 0.0004 + 0.001728 +
+      // 0.0010667 + 0.002592, a beam's (no 1/(1 − ν²)), less the 0.1 of
+      // flange over the strips beside it as those strips have it,
+      // 0.1·0.2³/(12·0.96); G·J the strip's 0.5·D plus the web's 0.2 × 0.4
+      // rectangle, 0.4·0.2³·0.22888.
+      EXPECT_NEAR(p.p2, 0.00578666666666667 - 0.1 * h3 / 12 / 0.96, 1e-15);
       EXPECT_NEAR(p.p3 * p.p4, 0.5 * (0.5 * D + G * 0.4 * h3 * 0.2288802083), 1e-12);
     } else {
       EXPECT_DOUBLE_EQ(p.p1 * p.p2, bar.width * D);
