@@ -89,10 +89,12 @@ TEST(SlabReactions, MirroredSupportsCarryEqualReactions) {
     double nu, area;
     std::vector<std::pair<int, int>> mirrors;  // edges, from 1
     double quarter;                            // each edge's reaction, 0 where statics does not fix it
+    double reEntrant;                          // the shell model's reaction of edges 3 and 4, 0 for none
   } slabs[] = {
-      {"L", "0 0 8 0 8 4 4 4 4 8 0 8", 0.2, 48, {{1, 6}, {2, 5}, {3, 4}}, 0},
-      {"square", "0 0 6 0 6 6 0 6", 0, 36, {{1, 2}, {1, 3}, {1, 4}}, 10 * 36 / 4.0},
-      {"square, nu = 0.2", "0 0 6 0 6 6 0 6", 0.2, 36, {{1, 2}, {1, 3}, {1, 4}}, 10 * 36 / 4.0},
+      // 86.6 kN: validation/shell_reference.py's L, S8R shells of 0.125 m.
+      {"L", "0 0 8 0 8 4 4 4 4 8 0 8", 0.2, 48, {{1, 6}, {2, 5}, {3, 4}}, 0, 86.6},
+      {"square", "0 0 6 0 6 6 0 6", 0, 36, {{1, 2}, {1, 3}, {1, 4}}, 10 * 36 / 4.0, 0},
+      {"square, nu = 0.2", "0 0 6 0 6 6 0 6", 0.2, 36, {{1, 2}, {1, 3}, {1, 4}}, 10 * 36 / 4.0, 0},
   };
   TempFolder folder;
   for (const auto& slab : slabs) {
@@ -115,6 +117,9 @@ TEST(SlabReactions, MirroredSupportsCarryEqualReactions) {
         }
       }
       EXPECT_NEAR(total, 10 * slab.area, 1e-9 * 10 * slab.area);
+      // The thin grid against the thick shell: within 10%, where the first
+      // edge taking the corner's whole reaction was 78% over at 0.5 m.
+      if (slab.reEntrant != 0) EXPECT_NEAR(edge[2], slab.reEntrant, 0.1 * slab.reEntrant);
       for (auto [a, b] : slab.mirrors) {
         const double ra = edge[static_cast<std::size_t>(a - 1)], rb = edge[static_cast<std::size_t>(b - 1)];
         EXPECT_NEAR(ra, rb, 1e-9 * std::fabs(ra)) << "edges " << a << " and " << b;
