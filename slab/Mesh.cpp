@@ -320,8 +320,8 @@ class Mesher {
     std::vector<SectionRecord> sections;
     for (int32_t b = 1; b <= store_.BarCount; ++b) {
       const SlabBar& bar = grid_.Bars[b];
-      StripSection s = bar.beam == 0 ? SlabStrip(bar.width, h)
-                                     : BeamStrip(bar.width, h, d_.Beams[bar.beam - 1].width,
+      StripSection s = bar.beam == 0 ? SlabStrip(bar.width, h, d_.Nu)
+                                     : BeamStrip(bar.width, h, d_.Nu, d_.Beams[bar.beam - 1].width,
                                                  d_.Beams[bar.beam - 1].depth);
       const double J = d_.Torsion * s.J;
       auto [it, added] = records.emplace(std::make_pair(s.I, J), static_cast<int32_t>(sections.size() + 1));
@@ -576,12 +576,20 @@ class Mesher {
 
 }  // namespace
 
-StripSection SlabStrip(double b, double h) {
+// The grid stands for the plate of rigidity D = E·h³/(12(1 − ν²)) with the
+// coupling of the two directions taken out (the plate with ν = 0 and the same
+// D): per unit width, E·I = D for bending and G·J = D for twisting, with
+// G = E/(2(1 + ν)). Its equation is then D(w,xxxx + 2w,xxyy + w,yyyy) = q,
+// the bars of each direction giving D·w,xxyy by their torsion, so its
+// deflections and curvatures are the plate's; the plate's moments follow
+// from them by its constitutive law (slab/SlabResults.h). Dividing by
+// 1 − ν² and 1 − ν leaves the values of ν = 0 exactly as they were.
+StripSection SlabStrip(double b, double h, double nu) {
   const double h3 = h * h * h;
-  return {b * h3 / 12, b * h3 / 6};
+  return {b * h3 / 12 / (1 - nu * nu), b * h3 / 6 / (1 - nu)};
 }
 
-StripSection BeamStrip(double b, double h, double bw, double d) {
+StripSection BeamStrip(double b, double h, double nu, double bw, double d) {
   const double bf = std::max(b, bw), web = d - h;
   const double Af = bf * h, Aw = bw * web;
   // Depths from the top face.
@@ -589,7 +597,7 @@ StripSection BeamStrip(double b, double h, double bw, double d) {
   const double zc = (Af * zf + Aw * zw) / (Af + Aw);
   StripSection s;
   s.I = bf * h * h * h / 12 + Af * (zf - zc) * (zf - zc) + bw * web * web * web / 12 + Aw * (zw - zc) * (zw - zc);
-  s.J = SlabStrip(b, h).J + (web > 0 ? RectangleTorsion(bw, web) : 0);
+  s.J = SlabStrip(b, h, nu).J + (web > 0 ? RectangleTorsion(bw, web) : 0);
   return s;
 }
 

@@ -12,15 +12,19 @@
 //
 // Each bar stands for the strip of slab halfway to its neighbouring
 // parallel bars on either side (half a cell where the slab ends):
-// I = b·h³/12 and a torsion constant J = b·h³/6, half an isolated strip's
-// because the plate's twist is shared by the bars of both directions;
-// E and G = E/(2(1 + ν)), so that with ν = 0 the grid tends to the
-// Kirchhoff plate. The TORSION factor multiplies every bar's J.
+// I = b·h³/(12(1 − ν²)) and a torsion constant J = b·h³/(6(1 − ν)), with E
+// and G = E/(2(1 + ν)): per unit width E·I = G·J = D = E·h³/(12(1 − ν²)),
+// the plate's rigidity. That is the grid of the plate without Poisson's
+// coupling (each direction's twist gives half the plate's 2D·w,xxyy), which
+// tends to the Kirchhoff plate's deflections and curvatures; the moments
+// per width take the coupling back (slab/SlabResults.h). The TORSION factor
+// multiplies every bar's J.
 //
 // A beam's bars carry the beam together with the strip of slab: a T
 // section whose flange is the strip (at least as wide as the web) and
 // whose web is the beam below the slab, I about the section's own
-// centroid; J adds the web's Saint-Venant constant to the strip's
+// centroid, E·I without 1/(1 − ν²) (a beam, not a plate); J adds the web's
+// Saint-Venant constant to the strip's plate value b·h³/(6(1 − ν))
 // (sections made of rectangles, as in Hambly's Bridge Deck Behaviour; the
 // TORSION factor, 0.15 in NBR 6118 practice for cracked beams, still
 // applies).
@@ -55,12 +59,13 @@ namespace lorvana {
 void MeshSlab(ModelStore& store, SlabDescription description);
 
 // The section of a bar that stands for a strip of width b of a slab of
-// thickness h, with or without a beam (web width bw, whole depth d).
+// thickness h and Poisson's ratio nu, with or without a beam (web width bw,
+// whole depth d).
 struct StripSection {
   double I = 0;  // second moment of area about the section's centroid
   double J = 0;  // torsion constant, before the TORSION factor
 };
-StripSection SlabStrip(double b, double h);
-StripSection BeamStrip(double b, double h, double bw, double d);
+StripSection SlabStrip(double b, double h, double nu);
+StripSection BeamStrip(double b, double h, double nu, double bw, double d);
 
 }  // namespace lorvana

@@ -25,7 +25,8 @@ for rule in "${rules[@]}"; do
   read -r folder refused <<<"$rule"
   [[ -d $folder ]] || continue
   while IFS=: read -r file line text; do
-    target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]*)[">].*/\1/' <<<"$text")
+    [[ $text =~ include[[:space:]]*[\"\<]([^\">]*) ]] || continue
+    target=${BASH_REMATCH[1]}
     top=${target%%/*}
     [[ $top != "$target" && $top != "$folder" && -d $top ]] || continue
     if [[ $refused == "*" || " $refused " == *" $top "* ]]; then

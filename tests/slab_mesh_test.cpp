@@ -138,9 +138,11 @@ TEST(SlabMesh, GridLinesThroughEveryFeatureAndNoWiderThanTheSpacing) {
   EXPECT_EQ(exact.Slab.Grid.Y.size(), 4u);
 }
 
+// Per unit width a strip has E·I = G·J = D = E·h³/(12(1 − ν²)), the
+// plate's rigidity: here 30·0.008/(12·0.96) = 1/48, and G·J with TORSION 0.5.
 TEST(SlabMesh, SectionsOfStripsAndBeams) {
   ModelStore s = Meshed("SPACING 0.5\nOUTLINE 0 0 2 0 2 1 0 1\nTORSION 0.5\nBEAM 0 0.5 2 0.5 WIDTH 0.2 DEPTH 0.6\n");
-  const double h3 = 0.2 * 0.2 * 0.2, G = 30 / 2.4;
+  const double h3 = 0.2 * 0.2 * 0.2, G = 30 / 2.4, D = 1.0 / 48;
   for (int32_t b = 1; b <= s.BarCount; ++b) {
     const SlabBar& bar = s.Slab.Grid.Bars[b];
     const SectionRecord& p = s.SectionProperty[s.BarRecord[b].PropertyIndex];
@@ -150,13 +152,14 @@ TEST(SlabMesh, SectionsOfStripsAndBeams) {
     EXPECT_EQ(bar.beam, onBeam ? 1 : 0) << b;
     if (onBeam) {
       // By hand: a T of flange 0.5 × 0.2 and web 0.2 × 0.4, centroid 0.2333
-      // below the top: I = 0.000333 + 0.001778 + 0.001067 + 0.002222; J the
-      // strip's plus the web's 0.2 × 0.4 rectangle, 0.4·0.2³·0.22888.
+      // below the top: I = 0.000333 + 0.001778 + 0.001067 + 0.002222, a
+      // beam's (no 1/(1 − ν²)); G·J the strip's 0.5·D plus the web's
+      // 0.2 × 0.4 rectangle, 0.4·0.2³·0.22888.
       EXPECT_NEAR(p.p2, 0.0054, 1e-15);
-      EXPECT_NEAR(p.p4, 0.5 * (0.5 * h3 / 6 + 0.4 * h3 * 0.2288802083), 1e-12);
+      EXPECT_NEAR(p.p3 * p.p4, 0.5 * (0.5 * D + G * 0.4 * h3 * 0.2288802083), 1e-12);
     } else {
-      EXPECT_DOUBLE_EQ(p.p2, bar.width * h3 / 12);
-      EXPECT_DOUBLE_EQ(p.p4, 0.5 * bar.width * h3 / 6);
+      EXPECT_DOUBLE_EQ(p.p1 * p.p2, bar.width * D);
+      EXPECT_DOUBLE_EQ(p.p3 * p.p4, 0.5 * bar.width * D);
     }
   }
   // One record per different section: strips of 0.25 and 0.5, and the beam.

@@ -118,7 +118,7 @@ TEST(SlabReactions, MirroredSupportsCarryEqualReactions) {
       }
       EXPECT_NEAR(total, 10 * slab.area, 1e-9 * 10 * slab.area);
       // The thin grid against the thick shell: within 10%, where the first
-      // edge taking the corner's whole reaction was 78% over at 0.5 m.
+      // edge taking the corner's whole reaction was 75% over at 0.5 m.
       if (slab.reEntrant != 0) EXPECT_NEAR(edge[2], slab.reEntrant, 0.1 * slab.reEntrant);
       for (auto [a, b] : slab.mirrors) {
         const double ra = edge[static_cast<std::size_t>(a - 1)], rb = edge[static_cast<std::size_t>(b - 1)];

@@ -194,17 +194,10 @@ TEST(SlabRun, OneWaySlabGivesTheBeamsMoments) {
 }
 
 // The twisting moment against Navier's series for the simply supported
-// square, ν = 0: mxy = D·∂²w/∂x∂y = Σ 16q·cos(mπx)·cos(nπy)/(π⁴·(m² + n²)²)
+// square: mxy = D(1 − ν)·∂²w/∂x∂y = (1 − ν)·Σ 16q·cos(mπx)·cos(nπy)/(π⁴·(m² + n²)²)
 // over odd m, n, with the sign of −q for gravity along −Z: negative near
-// (0, 0), positive near (1, 0), 0 on the middle lines.
+// (0, 0), positive near (1, 0), 0 on the middle lines. E = 12(1 − ν²), so D = 1.
 TEST(SlabRun, TwistingMomentAgainstNavier) {
-  TempFolder folder;
-  ModelStore s;
-  RunAnalysis(s,
-              folder.Write("square.txt", "*LORVANA SLAB 1\nMATERIAL E 12 NU 0\nTHICKNESS 1\nSPACING 0.0625\n"
-                                         "OUTLINE 0 0 1 0 1 1 0 1\nAREA -1\n"),
-              folder.PathOf("report.txt"));
-  const SlabResults& r = s.Slab.CaseResults[1];
   auto navier = [](double x, double y) {
     const double pi = 3.14159265358979323846;
     double sum = 0;
@@ -216,12 +209,64 @@ TEST(SlabRun, TwistingMomentAgainstNavier) {
     }
     return -16 * sum / (pi * pi * pi * pi);
   };
+  for (auto [material, nu] : {std::pair{"E 12 NU 0", 0.0}, std::pair{"E 11.52 NU 0.2", 0.2}}) {
+    TempFolder folder;
+    ModelStore s;
+    RunAnalysis(s,
+                folder.Write("square.txt", std::string("*LORVANA SLAB 1\nMATERIAL ") + material +
+                                               "\nTHICKNESS 1\nSPACING 0.0625\nOUTLINE 0 0 1 0 1 1 0 1\nAREA -1\n"),
+                folder.PathOf("report.txt"));
+    const SlabResults& r = s.Slab.CaseResults[1];
+    for (int32_t n = 1; n <= s.NodeCount; ++n) {
+      const double x = s.NodeX[n], y = s.NodeY[n];
+      const bool inner = x >= 0.125 && x <= 0.875 && y >= 0.125 && y <= 0.875;
+      if (!inner) continue;
+      EXPECT_NEAR(r.Mxy[n], (1 - nu) * navier(x, y), 0.001) << material << ": " << x << ", " << y;
+    }
+  }
+}
+
+// The plate's moment across a free or simply supported edge is zero: where
+// the slab ends (the outline, an opening) and nothing holds the rotation
+// about the edge. Across a clamped edge and across a simple wall inside the
+// slab, which the slab continues over, the moment stays. The bars along a
+// free edge keep their own moment, and corners both.
+TEST(SlabRun, NoMomentAcrossAFreeOrSimpleEdge) {
+  TempFolder folder;
+  ModelStore s;
+  RunAnalysis(s,
+              folder.Write("edges.txt",
+                           "*LORVANA SLAB 1\nMATERIAL E 2.5E7 NU 0.2\nTHICKNESS 0.2\nSPACING 0.25\n"
+                           "OUTLINE 0 0 4 0 4 2 0 2\nEDGE 1 FIXED\nEDGE 3 FREE\nWALL 2 0 2 2\n"
+                           "OPENING 0.5 0.5 1.5 0.5 1.5 1.5 0.5 1.5\nAREA -10\n"),
+              folder.PathOf("report.txt"));
+  const SlabResults& r = s.Slab.CaseResults[1];
+  auto at = [&](double x, double y) {
+    for (int32_t n = 1; n <= s.NodeCount; ++n) {
+      if (s.NodeX[n] == x && s.NodeY[n] == y) return n;
+    }
+    ADD_FAILURE() << "no node at " << x << ", " << y;
+    return int32_t{1};
+  };
   for (int32_t n = 1; n <= s.NodeCount; ++n) {
     const double x = s.NodeX[n], y = s.NodeY[n];
-    const bool inner = x >= 0.125 && x <= 0.875 && y >= 0.125 && y <= 0.875;
-    if (!inner) continue;
-    EXPECT_NEAR(r.Mxy[n], navier(x, y), 0.001) << x << ", " << y;
+    const bool hole = x > 0.5 && x < 1.5 && y > 0.5 && y < 1.5;
+    const bool acrossY = y == 2 || ((y == 0.5 || y == 1.5) && x > 0.5 && x < 1.5);  // free edge, opening
+    const bool acrossX = ((x == 0 || x == 4) && y > 0) || ((x == 0.5 || x == 1.5) && y > 0.5 && y < 1.5);
+    if (hole) continue;
+    if (acrossY) {
+      EXPECT_EQ(r.My[n], 0) << x << ", " << y;
+    }
+    if (acrossX) {
+      EXPECT_EQ(r.Mx[n], 0) << x << ", " << y;
+    }
   }
+  EXPECT_LT(r.My[at(3, 0)], -1);  // clamped
+  EXPECT_LT(r.Mx[at(2, 1)], -1);  // over the wall
+  EXPECT_GT(r.Mx[at(3, 2)], 1);   // along the free edge
+  EXPECT_NE(r.Mx[at(1.5, 0.5)], 0);  // the opening's corners turn into the slab
+  EXPECT_NE(r.My[at(1.5, 0.5)], 0);
+  EXPECT_NE(r.Mxy[at(4, 2)], 0);  // a free corner twists
 }
 
 struct Outcome {
