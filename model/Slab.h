@@ -96,6 +96,20 @@ struct SlabNode {
   int32_t edge = 0;    // the first supported outline edge through it (from 1), 0 for none
 };
 
+// The part of a held node's reaction that one support takes. Where several
+// supports hold a node (a column on a wall, two walls or edges meeting),
+// each takes its tributary length there, half of each of its own segments
+// of the grid that meet at the node; where one of them is a column, they
+// meet at a point and take equal parts.
+enum class SupportKind { Edge, Wall, Column };
+
+struct SupportShare {
+  int32_t node = 0;
+  SupportKind kind = SupportKind::Edge;
+  int32_t index = 0;    // the edge, wall or column (from 1)
+  double fraction = 0;  // of the node's reaction; a node's fractions add up to 1
+};
+
 struct SlabGrid {
   std::vector<double> X, Y;  // the grid lines, in increasing order
   int32_t Cells = 0;         // cells of the grid inside the slab
@@ -103,6 +117,7 @@ struct SlabGrid {
   Table<SlabNode> Nodes;     // per node of the model
   Table<int32_t> Line;       // per node: its grid line along X (index into X)
   Table<int32_t> Row;        // per node: its grid line along Y (index into Y)
+  std::vector<SupportShare> Shares;  // every held node's supports, in the order of the nodes
 };
 
 // The results per unit width at every node, for one case or combination.
@@ -135,8 +150,8 @@ struct SlabResults {
   Table<double> W, Mx, My, Mxy;
   SlabExtreme MaxW, MinW, MaxMx, MinMx, MaxMy, MinMy;
   // Reactions along Z: per wall and per column (from 1), and per outline
-  // edge (from 1, the supported ones); a node on several supports gives its
-  // reaction to the first: column, then wall, then edge.
+  // edge (from 1, the supported ones); a node on several supports shares
+  // its reaction among them as SupportShare says.
   std::vector<double> WallForce, ColumnForce, EdgeForce;
   std::vector<SlabBeamResults> Beams;  // per beam (from 1); empty without the results along bars
 };

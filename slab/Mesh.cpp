@@ -426,21 +426,28 @@ class Mesher {
     return factor[continuous] * (right - left);
   }
 
-  // The nodes on the segment from a to b, along a grid line.
-  std::vector<int32_t> NodesAlong(SlabPoint a, SlabPoint b) const {
-    std::vector<int32_t> nodes;
-    if (a.y == b.y) {
-      const int32_t j = IndexOf(grid_.Y, a.y);
-      for (int64_t i = 0; i < nx_; ++i) {
-        const double x = grid_.X[static_cast<std::size_t>(i)];
-        if (x >= std::min(a.x, b.x) && x <= std::max(a.x, b.x) && NodeAt(i, j) > 0) nodes.push_back(NodeAt(i, j));
-      }
-    } else {
-      const int32_t i = IndexOf(grid_.X, a.x);
-      for (int64_t j = 0; j < ny_; ++j) {
-        const double y = grid_.Y[static_cast<std::size_t>(j)];
-        if (y >= std::min(a.y, b.y) && y <= std::max(a.y, b.y) && NodeAt(i, j) > 0) nodes.push_back(NodeAt(i, j));
-      }
+  // The nodes on the segment from a to b, along a grid line, each with its
+  // tributary length on it: half of each piece of the segment on either
+  // side that has slab beside it (a bar along it).
+  struct Held {
+    int32_t node;
+    double length;
+  };
+  std::vector<Held> NodesAlong(SlabPoint a, SlabPoint b) const {
+    const bool alongX = a.y == b.y;
+    const Direction d = alongX ? Direction::X : Direction::Y;
+    const std::vector<double>& along = alongX ? grid_.X : grid_.Y;
+    const int64_t across = alongX ? IndexOf(grid_.Y, a.y) : IndexOf(grid_.X, a.x);
+    const int64_t first = IndexOf(along, alongX ? std::min(a.x, b.x) : std::min(a.y, b.y));
+    const int64_t last = IndexOf(along, alongX ? std::max(a.x, b.x) : std::max(a.y, b.y));
+    auto node = [&](int64_t m) { return alongX ? NodeAt(m, across) : NodeAt(across, m); };
+    auto bar = [&](int64_t m) { return alongX ? BarFrom(m, across, d) : BarFrom(across, m, d); };
+    auto half = [&](int64_t m) { return (along[static_cast<std::size_t>(m + 1)] - along[static_cast<std::size_t>(m)]) / 2; };
+    std::vector<Held> nodes;
+    for (int64_t m = first; m <= last; ++m) {
+      if (node(m) == 0) continue;
+      const double length = (m > first && bar(m - 1) ? half(m - 1) : 0) + (m < last && bar(m) ? half(m) : 0);
+      nodes.push_back({node(m), length});
     }
     return nodes;
   }
@@ -459,26 +466,31 @@ class Mesher {
       hold(n, all);
       codes(n, a.y == b.y ? 2 : 1) = 0;
     };
+    std::vector<Claim> claims;
     for (std::size_t c = 0; c < d_.Columns.size(); ++c) {
       const SlabColumn& column = d_.Columns[c];
       const int32_t n = NodeAt(column.at);
       if (grid_.Nodes[n].column == 0) grid_.Nodes[n].column = static_cast<int32_t>(c + 1);
       if (column.support != ColumnSupport::Spring) hold(n, column.support == ColumnSupport::Fixed);
+      claims.push_back({{n, SupportKind::Column, static_cast<int32_t>(c + 1), 0}, 0});
     }
     for (std::size_t w = 0; w < d_.Walls.size(); ++w) {
-      for (int32_t n : NodesAlong(d_.Walls[w].a, d_.Walls[w].b)) {
-        if (grid_.Nodes[n].wall == 0) grid_.Nodes[n].wall = static_cast<int32_t>(w + 1);
-        holdLine(n, d_.Walls[w].a, d_.Walls[w].b, d_.Walls[w].fixed);
+      for (Held h : NodesAlong(d_.Walls[w].a, d_.Walls[w].b)) {
+        if (grid_.Nodes[h.node].wall == 0) grid_.Nodes[h.node].wall = static_cast<int32_t>(w + 1);
+        holdLine(h.node, d_.Walls[w].a, d_.Walls[w].b, d_.Walls[w].fixed);
+        claims.push_back({{h.node, SupportKind::Wall, static_cast<int32_t>(w + 1), 0}, h.length});
       }
     }
     const std::size_t edges = d_.Outline.size();
     for (std::size_t k = 0; k < edges; ++k) {
       if (d_.Edges[k] == EdgeSupport::Free) continue;
-      for (int32_t n : NodesAlong(d_.Outline[k], d_.Outline[(k + 1) % edges])) {
-        if (grid_.Nodes[n].edge == 0) grid_.Nodes[n].edge = static_cast<int32_t>(k + 1);
-        holdLine(n, d_.Outline[k], d_.Outline[(k + 1) % edges], d_.Edges[k] == EdgeSupport::Fixed);
+      for (Held h : NodesAlong(d_.Outline[k], d_.Outline[(k + 1) % edges])) {
+        if (grid_.Nodes[h.node].edge == 0) grid_.Nodes[h.node].edge = static_cast<int32_t>(k + 1);
+        holdLine(h.node, d_.Outline[k], d_.Outline[(k + 1) % edges], d_.Edges[k] == EdgeSupport::Fixed);
+        claims.push_back({{h.node, SupportKind::Edge, static_cast<int32_t>(k + 1), 0}, h.length});
       }
     }
+    ShareReactions(claims);
     // A spring where another support already holds the movement adds
     // nothing, and the model file would refuse it.
     ModelExtension& x = store_.Extension;
@@ -491,6 +503,42 @@ class Mesher {
         x.Springs(n, k) = x.Springs(n, k) + column.spring[k];
         x.HasSprings = true;
       }
+    }
+  }
+
+  // A support that holds a node, and its tributary length there (0 for a
+  // column).
+  struct Claim {
+    SupportShare share;
+    double length;
+  };
+
+  // Where supports meet, the first of them taking the node's whole reaction
+  // would overstate it and understate the others, the more so the finer
+  // the grid (at a re-entrant corner one edge's reaction grows without
+  // bound while the other's turns to uplift). Lines share a node by their
+  // tributary lengths; a column, or lines that only touch the slab at the
+  // node, meet the others at a point and share equally.
+  void ShareReactions(std::vector<Claim>& claims) {
+    std::stable_sort(claims.begin(), claims.end(),
+                     [](const Claim& a, const Claim& b) { return a.share.node < b.share.node; });
+    grid_.Shares.clear();
+    grid_.Shares.reserve(claims.size());
+    for (std::size_t first = 0; first < claims.size();) {
+      std::size_t end = first;
+      bool point = false;
+      double length = 0;
+      for (; end < claims.size() && claims[end].share.node == claims[first].share.node; ++end) {
+        point = point || claims[end].share.kind == SupportKind::Column;
+        length += claims[end].length;
+      }
+      const bool equal = point || length == 0;
+      for (std::size_t k = first; k < end; ++k) {
+        SupportShare share = claims[k].share;
+        share.fraction = equal ? 1.0 / static_cast<double>(end - first) : claims[k].length / length;
+        grid_.Shares.push_back(share);
+      }
+      first = end;
     }
   }
 

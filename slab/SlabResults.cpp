@@ -207,12 +207,14 @@ void SlabResultsOf(const ModelStore& store, const LoadCaseResults& from, SlabRes
   to.WallForce.assign(d.Walls.size(), 0);
   to.ColumnForce.assign(d.Columns.size(), 0);
   to.EdgeForce.assign(d.Outline.size(), 0);
-  for (int32_t n = 1; n <= nodes; ++n) {
-    const SlabNode& node = grid.Nodes[n];
-    const double R = from.Reactions(n, 3);
-    if (node.column > 0) to.ColumnForce[static_cast<std::size_t>(node.column - 1)] += R;
-    else if (node.wall > 0) to.WallForce[static_cast<std::size_t>(node.wall - 1)] += R;
-    else if (node.edge > 0) to.EdgeForce[static_cast<std::size_t>(node.edge - 1)] += R;
+  for (const SupportShare& share : grid.Shares) {
+    const double R = share.fraction * from.Reactions(share.node, 3);
+    const std::size_t k = static_cast<std::size_t>(share.index - 1);
+    switch (share.kind) {
+      case SupportKind::Column: to.ColumnForce[k] += R; break;
+      case SupportKind::Wall: to.WallForce[k] += R; break;
+      case SupportKind::Edge: to.EdgeForce[k] += R; break;
+    }
   }
 }
 
