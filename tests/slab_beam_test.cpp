@@ -122,9 +122,10 @@ std::string BeamSlab(double spacing) {
 // The 8 m × 6 m slab of validation/shell_reference.py whose front edge
 // rests on a 0.2 × 0.6 beam between two columns, the back edge simply
 // supported: the shell model (CalculiX S8R, 0.25 m elements) gives the
-// beam's midspan deflection as −5.825 mm (−5.819 at 0.5 m). The grid's must not depend on the
-// spacing, as it did when the flange was the strip (−7.04 mm at 1 m,
-// −8.94 at 0.25).
+// beam's midspan deflection as −5.825 mm (−5.819 at 0.5 m). The grid's
+// must not depend on the spacing, as it did when the flange was the strip
+// (−7.04 mm at 1 m, −8.94 at 0.25); with the plate's rigidity in the strips
+// it is within 1 % of the shell's at every spacing.
 TEST(SlabBeam, EdgeBeamDeflectionAgainstTheShellAtEverySpacing) {
   const double shell = -5.825e-3;
   double previous = 0;
@@ -132,7 +133,7 @@ TEST(SlabBeam, EdgeBeamDeflectionAgainstTheShellAtEverySpacing) {
     SCOPED_TRACE(spacing);
     const ModelStore s = Analysed(BeamSlab(spacing));
     const double w = s.Slab.CaseResults[1].W[NodeAt(s, 4, 0)];
-    EXPECT_NEAR(w / shell, 1, 0.05);
+    EXPECT_NEAR(w / shell, 1, 0.02);
     if (previous != 0) {
       EXPECT_NEAR(w / previous, 1, 0.03);
     }
