@@ -5,7 +5,7 @@
 #   share/man/man1/                      their manual pages, gzipped
 #   share/applications/, share/icons/    the window's menu entry and icon
 #   share/doc/lorvana/examples/          the bundled models with their reports
-#   share/doc/lorvana/manual/            the manual's pages and pictures (docs/)
+#   share/doc/lorvana/docs/              the manual's pages and pictures (docs/)
 set(CMAKE_INSTALL_DOCDIR share/doc/lorvana)
 include(GNUInstallDirs)
 
@@ -30,17 +30,35 @@ endif()
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples PATTERN ".*" EXCLUDE)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The whole manual, so a chapter added to docs/ ships too.
-install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/manual PATTERN ".*" EXCLUDE)
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs PATTERN ".*" EXCLUDE)
 
-# The manual pages say where the examples are, which only the prefix given
-# at install time tells, so they are filled in and gzipped as they are
-# installed.
+# Debian's copyright file, in its machine-readable form: the holder and the
+# licence's text are read from LICENSE, so that the two never differ. The
+# text is a field's continuation lines there: each indented by a space, a
+# blank line written " .".
+file(READ LICENSE LORVANA_LICENCE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" LORVANA_COPYRIGHT "${LORVANA_LICENCE}")
+set(LORVANA_COPYRIGHT "${CMAKE_MATCH_1}")
+string(FIND "${LORVANA_LICENCE}" "Permission is hereby granted" LORVANA_LICENCE_START)
+string(SUBSTRING "${LORVANA_LICENCE}" ${LORVANA_LICENCE_START} -1 LORVANA_LICENCE_TEXT)
+string(STRIP "${LORVANA_LICENCE_TEXT}" LORVANA_LICENCE_TEXT)
+string(REPLACE "\n\n" "\n.\n" LORVANA_LICENCE_TEXT "${LORVANA_LICENCE_TEXT}")
+string(REPLACE "\n" "\n " LORVANA_LICENCE_TEXT " ${LORVANA_LICENCE_TEXT}")
+configure_file(packaging/copyright.in packaging/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The manual pages say where the examples, the manual and the copyright file
+# are, which only the prefix given at install time tells, so they are filled
+# in and gzipped as they are installed.
 install(CODE "
   set(LORVANA_MANUAL_PAGES \"${LORVANA_MANUAL_PAGES}\")
   set(LORVANA_MANUAL_SOURCE \"${PROJECT_SOURCE_DIR}/packaging\")
   set(LORVANA_MANUAL_SCRATCH \"${PROJECT_BINARY_DIR}/packaging\")
   set(LORVANA_MANUAL_DIR \"${CMAKE_INSTALL_MANDIR}/man1\")
   set(LORVANA_EXAMPLES_DIR \"${CMAKE_INSTALL_DOCDIR}/examples\")
+  set(LORVANA_DOC_DIR \"${CMAKE_INSTALL_DOCDIR}\")
+  set(LORVANA_COPYRIGHT \"${LORVANA_COPYRIGHT}\")
   set(PROJECT_VERSION \"${PROJECT_VERSION}\")
 ")
 install(SCRIPT packaging/InstallManualPages.cmake)

@@ -2,9 +2,11 @@
 # prefix it installs into and gzips it as Debian keeps them (-9, and no name
 # or time in the header, so the same page gives the same bytes).
 # Set beforehand: LORVANA_MANUAL_PAGES, LORVANA_MANUAL_SOURCE,
-# LORVANA_MANUAL_SCRATCH, LORVANA_MANUAL_DIR, LORVANA_EXAMPLES_DIR and
-# PROJECT_VERSION, the directories relative to the prefix.
+# LORVANA_MANUAL_SCRATCH, LORVANA_MANUAL_DIR, LORVANA_EXAMPLES_DIR,
+# LORVANA_DOC_DIR, LORVANA_COPYRIGHT and PROJECT_VERSION, the directories
+# relative to the prefix.
 set(LORVANA_EXAMPLES_DIR "${CMAKE_INSTALL_PREFIX}/${LORVANA_EXAMPLES_DIR}")
+set(LORVANA_DOC_DIR "${CMAKE_INSTALL_PREFIX}/${LORVANA_DOC_DIR}")
 # A folder for each destination, so that installing into a test's prefix and
 # making the package at the same time fill in pages of their own.
 string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkgconf
+  # A compiler cache: CMake compiles through it when it is there.
+  ccache
   libgtest-dev libgmock-dev libbenchmark-dev libopenblas-dev
   nlohmann-json3-dev libtinyxml2-dev
   # GNU time: the memory tests measure the tool's peak with it.

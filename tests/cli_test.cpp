@@ -42,7 +42,7 @@ struct Outcome {
 
 // AddressSanitizer reserves terabytes of address space at start, so under it
 // the tool can't be run with a limit on its address space.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LORVANA_ADDRESS_SANITIZER)
 constexpr bool AddressSpaceCanBeLimited = false;
 #else
 constexpr bool AddressSpaceCanBeLimited = true;

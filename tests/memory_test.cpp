@@ -100,7 +100,7 @@ TEST(MemoryRoom, AddressSpaceLimitLessWhatTheProcessMaps) {
   EXPECT_EQ(AddressSpaceRoom(NoLimit, statusFile), NoLimit);
   EXPECT_EQ(MachineRoom(system.folder.PathOf("meminfo")), 22662692 * 1024.0);
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(LORVANA_ADDRESS_SANITIZER)
   // The limit of the process itself, in a child so that this one keeps its
   // own: the room under it is the limit less what the child maps.
   // (AddressSanitizer maps terabytes at start: no limit can be set under it.)
@@ -230,7 +230,7 @@ TEST(MemoryCheck, ResultsAlongTheBarsTheReportAndTheFilesAreCountedAsMeasured) {
   // the bars, and the report and files made of them, took: the check counts
   // at least that, and not so much more that it would refuse a run that
   // fits.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LORVANA_ADDRESS_SANITIZER)
   // Its red zones and shadow memory double what every allocation takes.
   GTEST_SKIP() << "AddressSanitizer's own memory would be measured with the run's";
 #endif

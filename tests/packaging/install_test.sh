@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and uses what was installed as
 # a user would: the files where Debian keeps them, the installed lorvana-cli
 # on the installed examples (the reports byte for byte), the versions, the
-# manual pages rendered by man without a warning, and the desktop entry.
+# copyright file, the manual pages rendered by man without a warning, and the
+# desktop entry.
 #   install_test.sh BUILD_DIR SOURCE_DIR WINDOW VERSION [PYTHON_MODULE]
 set -euo pipefail
 build="$1" source="$2" window="$3" version="$4" module="${5:--}"
@@ -32,8 +33,12 @@ for model in example floor-grid; do
     Fail "the report of the installed $model.txt differs from examples/$model.report.txt"
 done
 
+# Debian's copyright file, with the licence.
+CheckCopyright "$prefix/share/doc/lorvana/copyright" "$source"
+
 # The pages render without a warning from man or groff, have a NAME line
-# for whatis, and name the examples where this prefix put them.
+# for whatis, and name the examples and the copyright file where this
+# prefix put them.
 for page in "$prefix"/share/man/man1/*.1.gz; do
   name="${page##*/}"
   warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >"$scratch/$name.txt")" ||
@@ -42,6 +47,7 @@ for page in "$prefix"/share/man/man1/*.1.gz; do
   lexgrog "$page" >/dev/null || Fail "$name has no NAME line that whatis can read"
   zcat "$page" | grep "@" >/dev/null && Fail "$name keeps a placeholder: $(zcat "$page" | grep "@")"
   grep -qF "$examples" "$scratch/$name.txt" || Fail "$name does not name $examples"
+  grep -qF "$prefix/share/doc/lorvana/copyright" "$scratch/$name.txt" || Fail "$name does not name the copyright file"
 done
 
 # The installed Python module, found where Debian's python3 looks, on an
@@ -61,4 +67,4 @@ if [ "$window" = ON ]; then
   grep -qx 'Exec=lorvana %f' "$entry" || Fail "the entry does not start lorvana with the file it is given"
   [ -f "$prefix/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$entry").svg" ] || Fail "the entry's icon is not installed"
 fi
-echo "install: $(wc -l <"$scratch/installed") files under the prefix; reports, versions, pages and entry as expected"
+echo "install: $(wc -l <"$scratch/installed") files under the prefix; reports, versions, copyright, pages and entry as expected"

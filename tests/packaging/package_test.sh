@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package with CPack and lists and checks it: its name,
 # version and architecture, the files it installs under /usr with their
-# owners and modes, and its dependencies, which are the runtime packages of
-# the linked libraries (Qt 6 with the window), never
-# a -dev package.
+# owners and modes, its copyright file, and its dependencies, which are the
+# runtime packages of the linked libraries (Qt 6 with the window), never a
+# -dev package.
 #   package_test.sh BUILD_DIR SOURCE_DIR WINDOW VERSION [PYTHON_MODULE]
 set -euo pipefail
 build="$1" source="$2" window="$3" version="$4" module="${5:--}"
@@ -34,11 +34,17 @@ ExpectedFiles "$source" "$window" "$module" | sed 's|^|./usr/|' >"$scratch/expec
 awk '$1 !~ /^d/ { print $6 }' "$scratch/contents" | LC_ALL=C sort >"$scratch/packaged"
 diff -u "$scratch/expected" "$scratch/packaged" || Fail "the packaged files are not the expected ones (- expected, + packaged)"
 
-# The pages name the examples where the package puts them.
+# The pages name the examples and the copyright file where the package puts
+# them, and the copyright file is Debian's, with the licence.
 for page in $(grep -o '\./usr/share/man/man1/.*\.gz$' "$scratch/packaged"); do
-  dpkg-deb --fsys-tarfile "$deb" | tar -xO "$page" | zcat | grep '^\.I /usr/share/doc/lorvana/examples$' >/dev/null ||
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "$page" | zcat >"$scratch/page"
+  grep '^\.I /usr/share/doc/lorvana/examples$' "$scratch/page" >/dev/null ||
     Fail "${page##*/} does not name /usr/share/doc/lorvana/examples"
+  grep '^\.I \\%/usr/share/doc/lorvana/copyright$' "$scratch/page" >/dev/null ||
+    Fail "${page##*/} does not name /usr/share/doc/lorvana/copyright"
 done
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lorvana/copyright >"$scratch/copyright"
+CheckCopyright "$scratch/copyright" "$source"
 
 echo "== dependencies"
 dpkg-deb --field "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ *$//' | LC_ALL=C sort | tee "$scratch/depends"
