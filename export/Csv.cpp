@@ -99,7 +99,10 @@ std::vector<NamedText> CsvTexts(const ModelStore& store, CsvStyle style) {
   if (x.Present) {
     for (NamedText& text : AlongBarsCsvTexts(store)) files.push_back(std::move(text));
   }
-  if (store.Slab.Present) files.push_back(SlabCsv(store));
+  if (store.Slab.Present) {
+    files.push_back(SlabCsv(store));
+    files.push_back(SlabBeamsCsv(store));
+  }
   if (style.separator != ',' || style.decimal != '.') {
     for (NamedText& file : files) Restyle(file.text, style);
   }

@@ -49,7 +49,8 @@ struct NamedText {
 std::vector<NamedText> CsvTexts(const ModelStore& store, CsvStyle style = {});
 // Every name CsvTexts may give a file, whatever the model.
 inline constexpr const char* CsvFileNames[] = {"displacements.csv", "end-forces.csv", "reactions.csv",
-                                              "along-bars.csv",    "envelope.csv",   "slab.csv"};
+                                              "along-bars.csv",    "envelope.csv",   "slab.csv",
+                                              "slab-beams.csv"};
 
 // A self-contained SVG drawing of the grid in plan with the results of one
 // load case or combination (which must exist) and its loads, along the bars

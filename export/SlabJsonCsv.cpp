@@ -41,6 +41,41 @@ void Extreme(JsonWriter& json, const char* key, const ModelStore& store, const S
   json.EndObject();
 }
 
+void Along(JsonWriter& json, const char* key, const StationExtreme& e) {
+  json.Key(key).BeginObject();
+  json.Key("value").Value(e.Value);
+  json.Key("s").Value(e.X);
+  json.EndObject();
+}
+
+void Beams(JsonWriter& json, const SlabResults& r) {
+  json.Key("beams").BeginArray();
+  for (std::size_t k = 0; k < r.Beams.size(); ++k) {
+    const SlabBeamResults& b = r.Beams[k];
+    json.BeginObject();
+    json.Key("beam").Value(static_cast<int64_t>(k + 1));
+    json.Key("stations").BeginArray();
+    for (const SlabBeamStation& at : b.Stations) {
+      json.BeginObject();
+      json.Key("s").Value(at.s);
+      json.Key("moment").Value(at.Moment);
+      json.Key("bar_moment").Value(at.BarMoment);
+      json.Key("shear").Value(at.Shear);
+      json.Key("torsion").Value(at.Torsion);
+      json.EndObject();
+    }
+    json.EndArray();
+    json.Key("extremes").BeginObject();
+    Along(json, "moment_max", b.MaxMoment);
+    Along(json, "moment_min", b.MinMoment);
+    Along(json, "shear", b.Shear);
+    Along(json, "torsion", b.Torsion);
+    json.EndObject();
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 void Results(JsonWriter& json, const ModelStore& store, const SlabResults& r) {
   json.BeginObject();
   json.Key("number").Value(r.Number);
@@ -72,6 +107,7 @@ void Results(JsonWriter& json, const ModelStore& store, const SlabResults& r) {
   json.Key("columns");
   Reals(json, r.ColumnForce);
   json.EndObject();
+  Beams(json, r);
   json.EndObject();
 }
 
@@ -182,6 +218,25 @@ NamedText SlabCsv(const ModelStore& store) {
   rows("case", store.Slab.CaseResults);
   rows("combination", store.Slab.CombinationResults);
   return {"slab.csv", std::move(text)};
+}
+
+NamedText SlabBeamsCsv(const ModelStore& store) {
+  std::string text = "set,number,beam,s,moment,bar_moment,shear,torsion\n";
+  auto rows = [&](const char* set, const Table<SlabResults>& results) {
+    for (int64_t c = 1; c <= results.Size(); ++c) {
+      const SlabResults& r = results[c];
+      for (std::size_t k = 0; k < r.Beams.size(); ++k) {
+        for (const SlabBeamStation& at : r.Beams[k].Stations) {
+          text += std::string(set) + "," + std::to_string(r.Number) + "," + std::to_string(k + 1) + "," +
+                  RoundTrip(at.s) + "," + RoundTrip(at.Moment) + "," + RoundTrip(at.BarMoment) + "," +
+                  RoundTrip(at.Shear) + "," + RoundTrip(at.Torsion) + "\n";
+        }
+      }
+    }
+  };
+  rows("case", store.Slab.CaseResults);
+  rows("combination", store.Slab.CombinationResults);
+  return {"slab-beams.csv", std::move(text)};
 }
 
 }  // namespace lorvana

@@ -172,6 +172,30 @@ py::object SlabOf(const ResultSet& s) {
   return py::object(std::move(a));
 }
 
+py::object SlabBeamsOf(const ResultSet& s) {
+  const ModelStore& store = *s.store;
+  if (!store.Slab.Present) return py::none();
+  const bool isCase = s.choice.kind == ResultChoice::Kind::Case;
+  const SlabResults& r = isCase ? store.Slab.CaseResults[s.choice.number] : store.Slab.CombinationResults[s.choice.number];
+  int64_t rows = 0;
+  for (const SlabBeamResults& b : r.Beams) rows += static_cast<int64_t>(b.Stations.size());
+  Array a = NewArray(rows, 6);
+  auto out = a.mutable_unchecked<2>();
+  int64_t row = 0;
+  for (std::size_t k = 0; k < r.Beams.size(); ++k) {
+    for (const SlabBeamStation& at : r.Beams[k].Stations) {
+      out(row, 0) = static_cast<double>(k + 1);
+      out(row, 1) = at.s;
+      out(row, 2) = at.Moment;
+      out(row, 3) = at.BarMoment;
+      out(row, 4) = at.Shear;
+      out(row, 5) = at.Torsion;
+      ++row;
+    }
+  }
+  return py::object(std::move(a));
+}
+
 // Per node and degree of freedom, the largest or least value and the
 // number of the set that gives it: nodes × 3 values and nodes × 3 numbers.
 py::tuple NodeExtremes(const Table<NodeEnvelope>& table, int32_t nodes, bool largest, const ModelStore* reactionsOf) {
@@ -313,6 +337,10 @@ the bars.)")
 the largest shear, torsion and deflection in magnitude (with their signs).)")
       .def_property_readonly("slab", SlabOf, R"(For a slab, nodes x 4 per unit width: deflection w, mx, my, mxy (moments
 sagging positive); None for a model file.)")
+      .def_property_readonly("slab_beams", SlabBeamsOf, R"(For a slab, one row per station of every beam, beam by beam, s
+increasing from its end of least X (or Y): beam number, s, the T's moment
+(bar and the slab it overlaps), the bar's moment, shear, torsion; a place
+where the values jump has a row for each side. None for a model file.)")
       .def("__repr__", [](const ResultSet& s) {
         return "<lorvana.ResultSet " + std::string(s.choice.kind == ResultChoice::Kind::Case ? "case " : "combination ") +
                std::to_string(s.choice.number) + ">";

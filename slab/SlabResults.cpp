@@ -81,33 +81,62 @@ void BesideBeams(const ModelStore& store, const std::vector<bool> (&beamLine)[2]
   }
 }
 
+// Whether two stations at one place along a beam give the same values, up
+// to the rounding of the solution: then one of them says it all. Where a
+// concentrated force or moment acts (a crossing strip's end, a load at the
+// node) the values jump, and both sides are kept, as along bars.
+bool SameStation(const SlabBeamStation& a, const SlabBeamStation& b, const SlabBeamStation& scale) {
+  auto same = [](double u, double v, double of) { return std::abs(u - v) <= 1e-9 * of; };
+  return std::abs(a.s - b.s) < StationResolution && same(a.Moment, b.Moment, scale.Moment) &&
+         same(a.BarMoment, b.BarMoment, scale.BarMoment) && same(a.Shear, b.Shear, scale.Shear) &&
+         same(a.Torsion, b.Torsion, scale.Torsion);
+}
+
 // Each beam along its bars, in order from its end of least X (or Y): every
-// bar runs towards +X or +Y, so the stations follow one another.
+// bar runs towards +X or +Y, so taken by where they start the stations
+// follow one another. Where two bars meet, the end of one and the start of
+// the next are one station unless the values jump there.
 void Beams(const ModelStore& store, const LoadCaseResults& from, SlabResults& to) {
   const SlabGrid& grid = store.Slab.Grid;
   const SlabDescription& d = store.Slab.Description;
   to.Beams.assign(d.Beams.size(), {});
   if (from.AlongBars.Size() < store.BarCount) return;
+  std::vector<std::vector<std::pair<double, int32_t>>> bars(d.Beams.size());  // (start's s, bar) per beam
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     const SlabBar& bar = grid.Bars[b];
     if (bar.beam == 0) continue;
     const SlabBeam& beam = d.Beams[static_cast<std::size_t>(bar.beam - 1)];
     const bool alongX = bar.direction == Direction::X;
-    const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
     const double start = alongX ? std::min(beam.a.x, beam.b.x) : std::min(beam.a.y, beam.b.y);
-    const double u = (alongX ? store.NodeX[i] : store.NodeY[i]) - start;
-    const double L = store.BarRecord[b].Length;
-    const Table<double>& m = alongX ? to.Mx : to.My;
-    for (const BarStation& at : from.AlongBars[b].Stations) {
-      // The slab's moment per width beside the beam, from node to node.
-      const double strips = bar.overlap * (m[i] + (m[j] - m[i]) * at.X / L);
-      to.Beams[static_cast<std::size_t>(bar.beam - 1)].Stations.push_back(
-          {u + at.X, at.Moment + strips, at.Moment, at.Shear, at.Torsion});
-    }
+    const int32_t i = store.BarStartNode[b];
+    bars[static_cast<std::size_t>(bar.beam - 1)].push_back({(alongX ? store.NodeX[i] : store.NodeY[i]) - start, b});
   }
-  for (SlabBeamResults& r : to.Beams) {
-    std::stable_sort(r.Stations.begin(), r.Stations.end(),
-                     [](const SlabBeamStation& a, const SlabBeamStation& b) { return a.s < b.s; });
+  for (std::size_t k = 0; k < bars.size(); ++k) {
+    std::sort(bars[k].begin(), bars[k].end());
+    std::vector<SlabBeamStation> all;
+    SlabBeamStation scale;  // the largest magnitude of each value along the beam
+    for (const auto& [u, b] : bars[k]) {
+      const SlabBar& bar = grid.Bars[b];
+      const bool alongX = bar.direction == Direction::X;
+      const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
+      const double L = store.BarRecord[b].Length;
+      // The end's s as the next bar's start has it, so that the two meet.
+      const SlabBeam& beam = d.Beams[k];
+      const double end = alongX ? store.NodeX[j] - std::min(beam.a.x, beam.b.x) : store.NodeY[j] - std::min(beam.a.y, beam.b.y);
+      const Table<double>& m = alongX ? to.Mx : to.My;
+      for (const BarStation& at : from.AlongBars[b].Stations) {
+        // The slab's moment per width beside the beam, from node to node.
+        const double strips = bar.overlap * (m[i] + (m[j] - m[i]) * at.X / L);
+        all.push_back({at.X == L ? end : u + at.X, at.Moment + strips, at.Moment, at.Shear, at.Torsion});
+        const SlabBeamStation& v = all.back();
+        scale = {0, std::max(scale.Moment, std::abs(v.Moment)), std::max(scale.BarMoment, std::abs(v.BarMoment)),
+                 std::max(scale.Shear, std::abs(v.Shear)), std::max(scale.Torsion, std::abs(v.Torsion))};
+      }
+    }
+    SlabBeamResults& r = to.Beams[k];
+    for (const SlabBeamStation& at : all) {
+      if (r.Stations.empty() || !SameStation(r.Stations.back(), at, scale)) r.Stations.push_back(at);
+    }
     bool first = true;
     for (const SlabBeamStation& at : r.Stations) {
       if (first || at.Moment > r.MaxMoment.Value) r.MaxMoment = {at.Moment, at.s};

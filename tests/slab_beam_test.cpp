@@ -12,6 +12,7 @@
 
 #include "analysis/AlongBars.h"
 #include "analysis/Analysis.h"
+#include "app/RunAnalysis.h"
 #include "slab/Mesh.h"
 #include "slab/ReadSlab.h"
 #include "slab/SlabResults.h"
@@ -201,6 +202,43 @@ TEST(SlabBeam, EachBeamAlongItsLength) {
   EXPECT_NEAR(beam.MaxMoment.Value, 80, 0.8);
   EXPECT_NEAR(beam.MaxMoment.X, 4, 0.25);
   EXPECT_NEAR(beam.MinMoment.Value, 0, 0.8);
+}
+
+}  // namespace
+}  // namespace lorvana
+
+namespace lorvana {
+namespace {
+
+// Where two of the beam's bars meet, the end of one and the start of the
+// next are one station unless the values jump there. Here the strips
+// across bring their shear and torsion into the beam at every node, so
+// each node that joins two bars is listed on both sides, each side
+// different; a combination that multiplies nothing has no jump anywhere,
+// and lists every place once.
+TEST(SlabBeam, StationsWhereBarsMeet) {
+  TempFolder folder;
+  folder.Write("slab.txt",
+               "*LORVANA SLAB 1\nMATERIAL E 3e7 NU 0\nTHICKNESS 0.2\nSPACING 0.5\nOUTLINE 0 0 4 0 4 1 0 1\n"
+               "EDGE 1,3 FREE\nBEAM 0 0.5 4 0.5 WIDTH 0.2 DEPTH 0.6\nCASE 1\nAREA -10\nCOMBO 1 \"none\" 0*1\n");
+  ModelStore s;
+  RunAnalysis(s, folder.PathOf("slab.txt"), folder.PathOf("slab.report.txt"));
+  const std::vector<SlabBeamStation>& loaded = s.Slab.CaseResults[1].Beams.at(0).Stations;
+  const std::vector<SlabBeamStation>& none = s.Slab.CombinationResults[1].Beams.at(0).Stations;
+  // 8 bars of 0.5: the 7 inner nodes twice, the ends once.
+  std::vector<double> joints;
+  for (std::size_t k = 0; k < loaded.size(); ++k) {
+    ASSERT_TRUE(k == 0 || loaded[k].s >= loaded[k - 1].s) << k;
+    if (k > 0 && loaded[k].s == loaded[k - 1].s) {
+      joints.push_back(loaded[k].s);
+      EXPECT_NE(loaded[k].Shear, loaded[k - 1].Shear) << loaded[k].s;
+    }
+  }
+  EXPECT_EQ(joints, (std::vector<double>{0.5, 1, 1.5, 2, 2.5, 3, 3.5}));
+  ASSERT_EQ(none.size(), loaded.size() - joints.size());
+  for (std::size_t k = 1; k < none.size(); ++k) EXPECT_LT(none[k - 1].s, none[k].s) << k;
+  EXPECT_EQ(none.front().s, 0);
+  EXPECT_EQ(none.back().s, 4);
 }
 
 }  // namespace

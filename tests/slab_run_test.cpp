@@ -368,6 +368,48 @@ TEST(SlabRun, JsonCsvAndDrawing) {
   EXPECT_EQ(csv.substr(0, csv.find('\n')), "set,number,node,x,y,w,mx,my,mxy");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 4 * s.NodeCount);
 
+  // Each beam's stations, in the JSON and in slab-beams.csv, read back to
+  // the store's bits.
+  const std::string beams = test::ReadBytes(folder.PathOf("out/slab-beams.csv"));
+  std::size_t line = beams.find('\n');
+  EXPECT_EQ(beams.substr(0, line), "set,number,beam,s,moment,bar_moment,shear,torsion");
+  auto field = [](const std::string& row, int k) {
+    std::size_t a = 0;
+    for (int i = 0; i < k; ++i) a = row.find(',', a) + 1;
+    return row.substr(a, row.find(',', a) - a);
+  };
+  for (auto [set, results] : {std::pair{"case", &s.Slab.CaseResults}, {"combination", &s.Slab.CombinationResults}}) {
+    for (int64_t c = 1; c <= results->Size(); ++c) {
+      const SlabResults& sr = (*results)[c];
+      const nlohmann::json& json = slab.at(std::string(set) + "s")[c - 1].at("beams");
+      ASSERT_EQ(json.size(), sr.Beams.size());
+      for (std::size_t k = 0; k < sr.Beams.size(); ++k) {
+        const SlabBeamResults& b = sr.Beams[k];
+        EXPECT_EQ(json[k].at("beam"), k + 1);
+        ASSERT_EQ(json[k].at("stations").size(), b.Stations.size());
+        EXPECT_TRUE(SameBits(json[k].at("extremes").at("moment_max").at("value").get<double>(), b.MaxMoment.Value));
+        EXPECT_TRUE(SameBits(json[k].at("extremes").at("torsion").at("s").get<double>(), b.Torsion.X));
+        for (std::size_t i = 0; i < b.Stations.size(); ++i) {
+          const SlabBeamStation& at = b.Stations[i];
+          const nlohmann::json& j = json[k].at("stations")[i];
+          const double values[] = {at.s, at.Moment, at.BarMoment, at.Shear, at.Torsion};
+          const char* keys[] = {"s", "moment", "bar_moment", "shear", "torsion"};
+          const std::size_t next = beams.find('\n', line + 1);
+          const std::string row = beams.substr(line + 1, next - line - 1);
+          line = next;
+          EXPECT_EQ(field(row, 0), set);
+          EXPECT_EQ(field(row, 1), std::to_string(c));
+          EXPECT_EQ(field(row, 2), std::to_string(k + 1));
+          for (int v = 0; v < 5; ++v) {
+            EXPECT_TRUE(SameBits(j.at(keys[v]).get<double>(), values[v])) << keys[v] << " " << i;
+            EXPECT_TRUE(SameBits(std::strtod(field(row, 3 + v).c_str(), nullptr), values[v])) << keys[v] << " " << i;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(line, beams.size() - 1);
+
   tinyxml2::XMLDocument svg;
   ASSERT_EQ(svg.Parse(test::ReadBytes(folder.PathOf("r.svg")).c_str()), tinyxml2::XML_SUCCESS);
   int columns = 0;

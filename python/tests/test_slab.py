@@ -1,5 +1,6 @@
 # Slabs described in Python: the bundled slab to the bits of its file, and a
 # study over the thickness against plate theory.
+import json
 import math
 
 import numpy as np
@@ -34,8 +35,20 @@ def build_floor_slab():
 def test_built_slab_runs_to_the_bits_of_the_file(examples):
     mine, theirs = build_floor_slab().mesh().run(), lorvana.read(examples / "floor-slab.txt").run()
     for a, b in zip(mine.cases + mine.combinations, theirs.cases + theirs.combinations):
-        for field in ("displacements", "end_forces", "reactions", "along_bars", "slab"):
+        for field in ("displacements", "end_forces", "reactions", "along_bars", "slab", "slab_beams"):
             assert same_bits(getattr(a, field), getattr(b, field)), (a, field)
+
+
+def test_slab_beams_are_the_json_beams(examples):
+    results = build_floor_slab().mesh().run()
+    document = json.loads(results.to_json())["slab"]
+    for sets, kind in ((results.cases, "cases"), (results.combinations, "combinations")):
+        for mine, theirs in zip(sets, document[kind]):
+            rows = [[beam["beam"], at["s"], at["moment"], at["bar_moment"], at["shear"], at["torsion"]]
+                    for beam in theirs["beams"] for at in beam["stations"]]
+            assert len(rows) > 0
+            assert same_bits(mine.slab_beams, np.array(rows, dtype=float)), (kind, mine)
+    assert lorvana.read(examples / "floor-cases.txt").run().cases[0].slab_beams is None
 
 
 def test_slab_fault_names_the_line_of_its_text():
