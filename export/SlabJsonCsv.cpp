@@ -41,6 +41,7 @@ void Extreme(JsonWriter& json, const char* key, const ModelStore& store, const S
   json.EndObject();
 }
 
+// A beam's extreme, named as a bar's are along bars, at its s.
 void Along(JsonWriter& json, const char* key, const StationExtreme& e) {
   json.Key(key).BeginObject();
   json.Key("value").Value(e.Value);
@@ -66,8 +67,8 @@ void Beams(JsonWriter& json, const SlabResults& r) {
     }
     json.EndArray();
     json.Key("extremes").BeginObject();
-    Along(json, "moment_max", b.MaxMoment);
-    Along(json, "moment_min", b.MinMoment);
+    Along(json, "max_moment", b.MaxMoment);
+    Along(json, "min_moment", b.MinMoment);
     Along(json, "shear", b.Shear);
     Along(json, "torsion", b.Torsion);
     json.EndObject();

@@ -387,7 +387,7 @@ TEST(SlabRun, JsonCsvAndDrawing) {
         const SlabBeamResults& b = sr.Beams[k];
         EXPECT_EQ(json[k].at("beam"), k + 1);
         ASSERT_EQ(json[k].at("stations").size(), b.Stations.size());
-        EXPECT_TRUE(SameBits(json[k].at("extremes").at("moment_max").at("value").get<double>(), b.MaxMoment.Value));
+        EXPECT_TRUE(SameBits(json[k].at("extremes").at("max_moment").at("value").get<double>(), b.MaxMoment.Value));
         EXPECT_TRUE(SameBits(json[k].at("extremes").at("torsion").at("s").get<double>(), b.Torsion.X));
         for (std::size_t i = 0; i < b.Stations.size(); ++i) {
           const SlabBeamStation& at = b.Stations[i];
