@@ -92,6 +92,12 @@ bool SameStation(const SlabBeamStation& a, const SlabBeamStation& b, const SlabB
          same(a.Torsion, b.Torsion, scale.Torsion);
 }
 
+// Where node n stands along a beam, from its end of least X (or Y).
+double AlongBeam(const ModelStore& store, const SlabBeam& beam, int32_t n) {
+  return beam.a.y == beam.b.y ? store.NodeX[n] - std::min(beam.a.x, beam.b.x)
+                              : store.NodeY[n] - std::min(beam.a.y, beam.b.y);
+}
+
 // Each beam along its bars, in order from its end of least X (or Y): every
 // bar runs towards +X or +Y, so taken by where they start the stations
 // follow one another. Where two bars meet, the end of one and the start of
@@ -106,10 +112,7 @@ void Beams(const ModelStore& store, const LoadCaseResults& from, SlabResults& to
     const SlabBar& bar = grid.Bars[b];
     if (bar.beam == 0) continue;
     const SlabBeam& beam = d.Beams[static_cast<std::size_t>(bar.beam - 1)];
-    const bool alongX = bar.direction == Direction::X;
-    const double start = alongX ? std::min(beam.a.x, beam.b.x) : std::min(beam.a.y, beam.b.y);
-    const int32_t i = store.BarStartNode[b];
-    bars[static_cast<std::size_t>(bar.beam - 1)].push_back({(alongX ? store.NodeX[i] : store.NodeY[i]) - start, b});
+    bars[static_cast<std::size_t>(bar.beam - 1)].push_back({AlongBeam(store, beam, store.BarStartNode[b]), b});
   }
   for (std::size_t k = 0; k < bars.size(); ++k) {
     std::sort(bars[k].begin(), bars[k].end());
@@ -121,8 +124,7 @@ void Beams(const ModelStore& store, const LoadCaseResults& from, SlabResults& to
       const int32_t i = store.BarStartNode[b], j = store.BarEndNode[b];
       const double L = store.BarRecord[b].Length;
       // The end's s as the next bar's start has it, so that the two meet.
-      const SlabBeam& beam = d.Beams[k];
-      const double end = alongX ? store.NodeX[j] - std::min(beam.a.x, beam.b.x) : store.NodeY[j] - std::min(beam.a.y, beam.b.y);
+      const double end = AlongBeam(store, d.Beams[k], j);
       const Table<double>& m = alongX ? to.Mx : to.My;
       for (const BarStation& at : from.AlongBars[b].Stations) {
         // The slab's moment per width beside the beam, from node to node.
