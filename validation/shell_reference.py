@@ -5,15 +5,16 @@ For each slab below the script writes the slab description, runs
 lorvana-cli on it at several grid spacings, builds the same slab as a
 CalculiX shell model (S8R, linear static), and prints lorvana, the shell
 and the closed form side by side: plate theory where one exists (Navier's
-series for the simply supported rectangle, Timoshenko and
-Woinowsky-Krieger's table for the clamped square).
+series for the simply supported rectangle, Lévy's for the rectangle free
+on two edges, Timoshenko and Woinowsky-Krieger's table for the clamped
+square).
 
 The shell model is the reference: it knows nothing of the grid. It is
 checked against Navier's series before anything else is compared with it,
 and each shell figure is given with its change on halving the element
 size, which says how far it has converged.
 
-    validation/shell_reference.py [--quick] [--lorvana PATH] [--keep DIR]
+    validation/shell_reference.py [--quick] [--lorvana PATH] [--keep DIR] [--only N,N]
 
 --quick takes the coarsest spacings and meshes only (for ctest); without
 it the whole table takes a few minutes. Exits 77 when CalculiX (ccx) is
@@ -617,7 +618,10 @@ def levy_plate(spacings, meshes):
                   Quantity('centre my', 'my', a / 2, b / 2, closed(a / 2, b / 2)[2]),
                   Quantity('mid free edge mx (3, 0)', 'mx', a / 2, 0, closed(a / 2, 0)[1]),
                   Quantity('mid free edge my (3, 0)', 'my', a / 2, 0, 0.0)]
-    return Case(slab.name + ', q = 10 kN/m², h = 0.2 m', slab, quantities, spacings, meshes)
+    # The shell's transverse shear adds about 0.5 % to the deflections.
+    checks = [('centre w', 0.01), ('mid free edge w (3, 0)', 0.01), ('centre mx', 0.01),
+              ('mid free edge mx (3, 0)', 0.01)]
+    return Case(slab.name + ', q = 10 kN/m², h = 0.2 m', slab, quantities, spacings, meshes, checks)
 
 
 def balcony(spacings, meshes):
