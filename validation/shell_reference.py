@@ -5,15 +5,16 @@ For each slab below the script writes the slab description, runs
 lorvana-cli on it at several grid spacings, builds the same slab as a
 CalculiX shell model (S8R, linear static), and prints lorvana, the shell
 and the closed form side by side: plate theory where one exists (Navier's
-series for the simply supported rectangle, Timoshenko and
-Woinowsky-Krieger's table for the clamped square).
+series for the simply supported rectangle, Lévy's for the rectangle free
+on two edges, Timoshenko and Woinowsky-Krieger's table for the clamped
+square).
 
 The shell model is the reference: it knows nothing of the grid. It is
 checked against Navier's series before anything else is compared with it,
 and each shell figure is given with its change on halving the element
 size, which says how far it has converged.
 
-    validation/shell_reference.py [--quick] [--lorvana PATH] [--keep DIR]
+    validation/shell_reference.py [--quick] [--lorvana PATH] [--keep DIR] [--only N,N]
 
 --quick takes the coarsest spacings and meshes only (for ctest); without
 it the whole table takes a few minutes. Exits 77 when CalculiX (ccx) is
@@ -92,6 +93,40 @@ def navier_shear_deflection(slab, a, b, x, y):
     w, mx, my = navier(a, b, q, slab.D, slab.nu, x, y)
     G = slab.E / (2 * (1 + slab.nu))
     return w + (mx + my) / (1 + slab.nu) / (5 / 6 * G * slab.h)
+
+
+def levy_free(a, b, q, D, nu, x, y, terms=401):
+    """Kirchhoff plate simply supported on x = 0 and x = a, free on y = 0
+    and y = b, under uniform q (downwards positive here): deflection
+    (downwards) and mx, my (sagging) at (x, y) by Lévy's single series
+    (Timoshenko and Woinowsky-Krieger, art. 47). For each odd m,
+    w = (c + A cosh αη + B αη sinh αη) sin αx with η = y − b/2, α = mπ/a and
+    c = 4qa⁴/(m⁵π⁵D); A and B make my and the Kirchhoff shear zero at the
+    free edges."""
+    w = mx = my = 0.0
+    eta = y - b / 2
+    for m in range(1, terms + 1, 2):
+        al = m * math.pi / a
+        c = 4 * q / (m * math.pi * D * al ** 4)
+        t = al * b / 2
+        if t > 300:
+            break
+        ch, sh = math.cosh(t), math.sinh(t)
+        # my = 0: A(1 − ν)cosh t + B(2 cosh t + (1 − ν) t sinh t) = ν c
+        # Vy = 0: −A(1 − ν)sinh t + B((1 + ν) sinh t − (1 − ν) t cosh t) = 0
+        a11, a12 = (1 - nu) * ch, 2 * ch + (1 - nu) * t * sh
+        a21, a22 = -(1 - nu) * sh, (1 + nu) * sh - (1 - nu) * t * ch
+        det = a11 * a22 - a12 * a21
+        A = nu * c * a22 / det
+        B = -nu * c * a21 / det
+        u = al * eta
+        Y = c + A * math.cosh(u) + B * u * math.sinh(u)
+        Y2 = al ** 2 * (A * math.cosh(u) + B * (2 * math.cosh(u) + u * math.sinh(u)))
+        s = math.sin(al * x)
+        w += Y * s
+        mx += D * (al ** 2 * Y - nu * Y2) * s
+        my += D * (nu * al ** 2 * Y - Y2) * s
+    return w, mx, my
 
 
 # Timoshenko and Woinowsky-Krieger, table 35, square plate clamped on all
@@ -570,6 +605,25 @@ def t_beam(spacings, meshes):
     return Case(slab.name + ', q = 10 kN/m²', slab, quantities, spacings, meshes, checks)
 
 
+def levy_plate(spacings, meshes):
+    a, b, nu, q = 6.0, 6.0, 0.2, -10.0
+    slab = Slab('6 m square simply supported on x = 0 and x = 6, free on y = 0 and y = 6, nu = 0.2',
+                [(0, 0), (a, 0), (a, b), (0, b)], ['free', 'simple', 'free', 'simple'], nu=nu, q=q)
+
+    def closed(x, y):
+        return levy_free(a, b, -q, slab.D, nu, x, y)
+    quantities = [Quantity('centre w', 'w', a / 2, b / 2, -closed(a / 2, b / 2)[0]),
+                  Quantity('mid free edge w (3, 0)', 'w', a / 2, 0, -closed(a / 2, 0)[0]),
+                  Quantity('centre mx', 'mx', a / 2, b / 2, closed(a / 2, b / 2)[1]),
+                  Quantity('centre my', 'my', a / 2, b / 2, closed(a / 2, b / 2)[2]),
+                  Quantity('mid free edge mx (3, 0)', 'mx', a / 2, 0, closed(a / 2, 0)[1]),
+                  Quantity('mid free edge my (3, 0)', 'my', a / 2, 0, 0.0)]
+    # The shell's transverse shear adds about 0.5 % to the deflections.
+    checks = [('centre w', 0.01), ('mid free edge w (3, 0)', 0.01), ('centre mx', 0.01),
+              ('mid free edge mx (3, 0)', 0.01)]
+    return Case(slab.name + ', q = 10 kN/m², h = 0.2 m', slab, quantities, spacings, meshes, checks)
+
+
 def balcony(spacings, meshes):
     slab = Slab('balcony 4 m x 2 m clamped along y = 0, free elsewhere',
                 [(0, 0), (4, 0), (4, 2), (0, 2)], ['fixed', 'free', 'free', 'free'],
@@ -605,6 +659,7 @@ def cases(quick):
         t_beam(spacings, shell),
         beam_slab(spacings, coarse),
         balcony(spacings, [0.125] if quick else [0.125, 0.0625]),
+        levy_plate(spacings, shell),
     ]
 
 
@@ -677,6 +732,7 @@ def main():
     parser.add_argument('--quick', action='store_true', help='the coarsest spacings and meshes only')
     parser.add_argument('--lorvana', default=os.path.join(ROOT, 'build', 'lorvana-cli'), help='lorvana-cli to run')
     parser.add_argument('--keep', metavar='DIR', help='leave the models and results in DIR')
+    parser.add_argument('--only', metavar='N,N', help='run only these slabs, numbered from 1 as listed')
     args = parser.parse_args()
     ccx = shutil.which('ccx')
     if ccx is None:
@@ -692,7 +748,10 @@ def main():
     try:
         print('Slabs: lorvana (grid spacing in m) against a CalculiX S8R shell model (element size in m) '
               'and plate theory.\nw in mm, moments in kN·m/m, reactions in kN; Z up, sagging positive.')
+        only = {int(n) for n in args.only.split(',')} if args.only else None
         for number, case in enumerate(cases(args.quick), 1):
+            if only and number not in only:
+                continue
             directory = os.path.join(work, f'case-{number}')
             os.makedirs(directory, exist_ok=True)
             failures += run_case(case, args.lorvana, ccx, directory, sys.stdout)
