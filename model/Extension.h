@@ -45,6 +45,24 @@ struct BarLoad {
   int64_t Line = 0;   // the line of the model file that gave it, for messages
 };
 
+// A point of the plane of the grid.
+struct PlanePoint {
+  double x = 0, y = 0;
+};
+
+// A load placed by where it stands on the deck rather than on a node or a
+// bar: a force at a point, a pressure over the deck or over a polygon, a
+// load per length along a segment. Up is positive, as for every load.
+enum class DeckLoadKind { Point, Area, Line };
+
+struct DeckLoad {
+  DeckLoadKind Kind = DeckLoadKind::Point;
+  double Value = 0;                 // Point: the force; Area: per area; Line: per length
+  std::vector<PlanePoint> Polygon;  // Area: the loaded polygon, empty for the whole deck
+  PlanePoint A, B;                  // Point: at A; Line: from A to B
+  int64_t Line = 0;                 // the line of the file that gave it, for messages
+};
+
 // One load case. Case 1 holds the nodal loads of block 6 together with the
 // load statements before the first CASE.
 struct LoadCase {
@@ -52,6 +70,10 @@ struct LoadCase {
   std::string Name;             // as written between the quotes; may be empty
   Matrix NodalLoads;             // nodes × 3: moment about X, moment about Y, force along Z
   std::vector<BarLoad> BarLoads; // in the order of the file
+  // Loads placed on the deck, in the order of the file. Before the
+  // analysis, PlaceDeckLoads adds what each puts on the nodes to NodalLoads
+  // and what falls on a bar to BarLoads; they stay here for the outputs.
+  std::vector<DeckLoad> DeckLoads;
   // Prescribed displacements of fixed degrees of freedom, nodes × 3 like
   // NodalLoads. A degree of freedom without a SETTLE statement has 0.
   Matrix Settlements;
@@ -89,6 +111,31 @@ struct BarModifier {
 // The most divisions STATIONS may ask for along every bar.
 inline constexpr int32_t MaxStations = 1000;
 
+// The result whose influence surface INFLUENCE asks for: its value for a
+// unit force downward (−Z) at each point of the deck.
+enum class InfluenceKind {
+  AlongBar,      // BAR b MOMENT|SHEAR|TORSION AT a: as the results along bars give it
+  BarEnd,        // BAR b START|END TORSION|BENDING|SHEAR: an end force as the report gives it
+  Displacement,  // NODE n RX|RY|W
+  Reaction,      // REACTION n RX|RY|W: a support's reaction or a spring's force
+};
+
+enum class AlongQuantity { Moment, Shear, Torsion };
+
+struct InfluenceRequest {
+  int32_t Number = 0;
+  std::string Name;
+  InfluenceKind Kind = InfluenceKind::Displacement;
+  int32_t Target = 0;  // the bar (AlongBar, BarEnd) or the node
+  // AlongBar: the quantity; BarEnd: the end force's index 1 … 6 (torsion,
+  // bending, shear at the start, then at the end); Displacement and
+  // Reaction: the degree of freedom 1 … 3 (RX, RY, W).
+  AlongQuantity Quantity = AlongQuantity::Moment;
+  int32_t Component = 0;
+  double At = 0;       // AlongBar: the distance from the bar's start node
+  int64_t Line = 0;
+};
+
 struct ModelExtension {
   bool Present = false;     // the file has a *LORVANA 1 line after block 7
   int64_t FirstLine = 0;    // the line of *LORVANA 1
@@ -104,6 +151,10 @@ struct ModelExtension {
   Table<BarRelease> Releases;    // per bar; sized only when the file has a RELEASE
   Table<BarModifier> Modifiers;  // per bar; sized only when the file has a MODIFY
   int32_t Stations = 10;         // divisions along every bar for the results along bars
+  // The bars whose cells make the deck (DECK): empty for every bar.
+  std::vector<int32_t> DeckBars;
+  int64_t DeckLine = 0;          // the line of DECK, 0 without one
+  Table<InfluenceRequest> Influences;  // surface n is Influences[n]
 
   int32_t CaseCount() const { return static_cast<int32_t>(Cases.Size()); }
   int32_t CombinationCount() const { return static_cast<int32_t>(Combinations.Size()); }

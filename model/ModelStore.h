@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "model/AlongBars.h"
+#include "model/Deck.h"
 #include "model/Extension.h"
+#include "model/Influence.h"
 #include "model/ProfileMatrix.h"
 #include "model/Progress.h"
 #include "model/Slab.h"
@@ -173,6 +175,10 @@ struct ModelStore {
   Table<LoadCaseResults> CaseResults;
   Table<LoadCaseResults> CombinationResults;
   ResultsEnvelope Envelope;
+  // The deck's cells, when a load stands on the deck or a surface is asked
+  // for, and the influence surfaces: surface n in Influence[n].
+  DeckSurface Deck;
+  Table<InfluenceSurface> Influence;
 
   // When the run started from a slab description: the description, what
   // each node and bar of the generated grid stands for, and the results

@@ -16,9 +16,7 @@
 
 namespace lorvana {
 
-struct SlabPoint {
-  double x = 0, y = 0;
-};
+using SlabPoint = PlanePoint;
 
 enum class EdgeSupport { Simple, Fixed, Free };
 

@@ -1,0 +1,23 @@
+// The influence surfaces of the model file's extension (INFLUENCE), by the
+// reciprocal theorem: one solve each, with the load cases' factorisation.
+#pragma once
+
+#include "model/ModelStore.h"
+
+namespace lorvana {
+
+// The adjoint load g of each surface, in rows first … first + surfaces − 1
+// of `loads` (the equation view, 0 on fixed degrees of freedom), which
+// AnalyseLoadCases solves together with its cases.
+void AdjointLoads(const ModelStore& store, Matrix& loads, int64_t first);
+
+// After the solve: each surface's ordinates from its adjoint
+// displacements, rows first … of `displacements`, into store.Influence.
+void ComputeInfluenceSurfaces(ModelStore& store, const Matrix& displacements, int64_t first);
+
+// The ordinate of `surface` for a unit force downward at `place`: on a bar,
+// exact through the force's fixed-end forces; in a cell, the corners'
+// ordinates by their shares.
+double OrdinateAt(const ModelStore& store, const InfluenceSurface& surface, const DeckPlace& place);
+
+}  // namespace lorvana
