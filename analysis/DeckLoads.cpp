@@ -17,50 +17,6 @@ double Cross(PlanePoint o, PlanePoint a, PlanePoint b) { return (a.x - o.x) * (b
 
 PlanePoint Between(PlanePoint a, PlanePoint b, double t) { return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; }
 
-// Area and centroid of a polygon, counterclockwise or not.
-struct Part {
-  double area = 0;
-  PlanePoint centroid;
-};
-Part AreaOf(const std::vector<PlanePoint>& polygon) {
-  double a2 = 0, cx = 0, cy = 0;
-  const std::size_t n = polygon.size();
-  for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-    const double cross = polygon[j].x * polygon[i].y - polygon[i].x * polygon[j].y;
-    a2 += cross;
-    cx += (polygon[j].x + polygon[i].x) * cross;
-    cy += (polygon[j].y + polygon[i].y) * cross;
-  }
-  if (a2 == 0) return {};
-  return {std::fabs(a2) / 2, {cx / (3 * a2), cy / (3 * a2)}};
-}
-
-// The part of `polygon` inside the convex `clip` (counterclockwise):
-// Sutherland–Hodgman, one side of the clip at a time. A concave polygon
-// may come out with edges doubled back along a side; they enclose no area
-// and move no centroid.
-std::vector<PlanePoint> ClipToConvex(std::vector<PlanePoint> polygon, const std::vector<PlanePoint>& clip) {
-  std::vector<PlanePoint> out;
-  const std::size_t m = clip.size();
-  for (std::size_t side = 0; side < m && !polygon.empty(); ++side) {
-    const PlanePoint a = clip[side], b = clip[(side + 1) % m];
-    out.clear();
-    const std::size_t n = polygon.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      const PlanePoint p = polygon[(i + n - 1) % n], q = polygon[i];
-      const double sp = Cross(a, b, p), sq = Cross(a, b, q);
-      if (sq >= 0) {
-        if (sp < 0) out.push_back(Between(p, q, sp / (sp - sq)));
-        out.push_back(q);
-      } else if (sp >= 0) {
-        if (sp > 0) out.push_back(Between(p, q, sp / (sp - sq)));
-      }
-    }
-    polygon.swap(out);
-  }
-  return polygon;
-}
-
 class Placer {
  public:
   Placer(ModelStore& store, LoadCase& loads) : store_(store), deck_(store.Deck), case_(loads) {}
@@ -162,7 +118,7 @@ class Placer {
         if (Cross(a, b, c) * Cross(a, b, d) < 0 && Cross(c, d, a) * Cross(c, d, b) < 0) return true;
       }
     }
-    return Locate(q, AreaOf(p).centroid) == Where::Inside;
+    return Locate(q, AreaAndCentroid(p).centroid) == Where::Inside;
   }
 
   // The cells whose squares the box [x0, x1] × [y0, y1] touches, each once.
@@ -188,7 +144,7 @@ class Placer {
       for (int32_t k = 1; k <= deck_.Cells.Size(); ++k) {
         const std::string why = Unfit(k);
         if (!why.empty()) Refuse("the load over the whole deck covers " + why);
-        const Part part = AreaOf(Boundary(deck_.Cells[k]));
+        const ClippedPart part = AreaAndCentroid(Boundary(deck_.Cells[k]));
         InCell(k, q * part.area, part.centroid);
       }
       return;
@@ -205,14 +161,14 @@ class Placer {
         if (Overlap(polygon, Boundary(deck_.Cells[k]))) Refuse("the loaded polygon covers " + why);
         continue;
       }
-      const Part part = AreaOf(ClipToConvex(polygon, Corners(deck_.Cells[k])));
+      const ClippedPart part = AreaAndCentroid(ClipToConvex(polygon, Corners(deck_.Cells[k])));
       if (part.area == 0) continue;
       covered += part.area;
       InCell(k, q * part.area, part.centroid);
     }
     // What the cells did not take lies off the deck, or over a hole in it,
     // and would be lost.
-    const double whole = AreaOf(polygon).area;
+    const double whole = AreaAndCentroid(polygon).area;
     if (whole - covered > 1e-9 * whole) {
       Refuse("the loaded polygon lies partly off the deck (" + LengthText(whole - covered) + " of its area " +
              LengthText(whole) + "); a load stands only on the deck's cells");
