@@ -13,6 +13,8 @@
 #include "analysis/BarLoads.h"
 #include "analysis/DeckLoads.h"
 #include "app/RunAnalysis.h"
+#include "export/Export.h"
+#include "export/ModelFile.h"
 #include "model/Deck.h"
 #include "model/Errors.h"
 #include "model/ReadModel.h"
@@ -416,6 +418,41 @@ TEST(DeckLoads, AForceAtANodeOrOnABarIsTheNodeOrBarLoadToTheBit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.deck);
     ExpectSameBits(Analysed(c.deck), Analysed(c.plain));
+  }
+}
+
+// The JSON lists the deck's loads as given; `mesh`'s writer writes them as
+// the statements, and DECK, which read back to the same loads.
+TEST(DeckLoads, GivenInTheJsonAndWrittenBackAsStatements) {
+  const std::string loads = "DECK 1-8,10-31\nPOINT -10 3.3 1.5\nCASE 2\nLINE -4 1.5 0 3 0\nAREA -1 POLYGON 0 0 1 0 1 1\n";
+  ModelStore store = Analysed(loads);
+  // Compared without the layout's blanks.
+  auto compact = [](std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\t' || c == '\n'; });
+    return text;
+  };
+  const std::string json = compact(JsonText(store, "deck.txt"));
+  for (const char* part : {"\"deck_loads\": [{\"case\": 1, \"kind\": \"point\", \"value\": -10.0, "
+                           "\"points\": [{\"x\": 3.3, \"y\": 1.5}], \"line\": ",
+                           "{\"case\": 2, \"kind\": \"line\", \"value\": -4.0, \"points\": [{\"x\": 1.5, \"y\": 0.0}, "
+                           "{\"x\": 3.0, \"y\": 0.0}]",
+                           "\"kind\": \"area\", \"value\": -1.0, \"points\": [{\"x\": 0.0, \"y\": 0.0}, "}) {
+    EXPECT_NE(json.find(compact(part)), std::string::npos) << part;
+  }
+  EXPECT_EQ(JsonText(Analysed("NODE 8 0 0 -10\n"), "deck.txt").find("deck_loads"), std::string::npos);
+
+  const ModelStore given = SkewedGrid(4, 3, 1.5, 0.2, loads);
+  const ModelStore read = Read(ModelFileText(given, {}));
+  EXPECT_EQ(read.Extension.DeckBars, given.Extension.DeckBars);
+  for (int32_t c = 1; c <= 2; ++c) {
+    const std::vector<DeckLoad>&a = read.Extension.Cases[c].DeckLoads, &b = given.Extension.Cases[c].DeckLoads;
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      EXPECT_EQ(a[k].Kind, b[k].Kind);
+      EXPECT_TRUE(SameBits(a[k].Value, b[k].Value) && SameBits(a[k].A.x, b[k].A.x) && SameBits(a[k].A.y, b[k].A.y) &&
+                  SameBits(a[k].B.x, b[k].B.x) && SameBits(a[k].B.y, b[k].B.y));
+      EXPECT_EQ(a[k].Polygon.size(), b[k].Polygon.size());
+    }
   }
 }
 
