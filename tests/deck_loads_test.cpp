@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +94,17 @@ void Resultant(const ModelStore& store, const LoadCase& c, double (&sum)[4]) {
   for (const BarLoad& load : c.BarLoads) AddLoadResultant(store, load, sum);
 }
 
+// The message of the EModelError that `run` ends with, or "" when it ends
+// well.
+std::string Refusal(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const EModelError& e) {
+    return e.Message();
+  }
+  return "";
+}
+
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A closed ring of bars through the nodes, in order.
@@ -141,12 +153,9 @@ TEST(DeckStatements, ReadAsTheSlabDescriptionWritesThem) {
   };
   for (const Mistake& m : mistakes) {
     SCOPED_TRACE(m.statement);
-    try {
-      Read(ModelFile(square, Ring(1, 4), {1}, std::string("*LORVANA 1\n") + m.statement + "\n"));
-      ADD_FAILURE() << "no error";
-    } catch (const EModelError& e) {
-      EXPECT_NE(e.Message().find(m.message), std::string::npos) << e.Message();
-    }
+    const std::string message =
+        Refusal([&] { Read(ModelFile(square, Ring(1, 4), {1}, std::string("*LORVANA 1\n") + m.statement + "\n")); });
+    EXPECT_NE(message.find(m.message), std::string::npos) << message;
   }
 }
 
@@ -280,12 +289,8 @@ TEST(DeckSurface, RefusesBarsThatCrossOrOverlapAwayFromANode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ModelStore store = Read(ModelFile(c.nodes, c.bars, {1}, "*LORVANA 1\n" + c.extension + "POINT -1 0.5 0.5\n"));
-    try {
-      PlaceDeckLoads(store);
-      ADD_FAILURE() << "no error";
-    } catch (const EModelError& e) {
-      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
-    }
+    const std::string message = Refusal([&] { PlaceDeckLoads(store); });
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
 }
 
@@ -313,13 +318,9 @@ TEST(DeckLoads, RefusesLoadsOffTheDeckOrOnACellOfFiveCorners) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
     ModelStore store = Read(ModelFile(pentagon, bars, {1}, std::string("*LORVANA 1\n") + c.statement + "\n"));
-    try {
-      PlaceDeckLoads(store);
-      EXPECT_STREQ(c.message, "") << "no error";
-    } catch (const EModelError& e) {
-      EXPECT_NE(std::string(c.message), "");
-      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
-    }
+    const std::string message = Refusal([&] { PlaceDeckLoads(store); });
+    if (*c.message == '\0') EXPECT_EQ(message, "");
+    else EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
 }
 
