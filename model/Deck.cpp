@@ -219,8 +219,8 @@ void BuildDeckSurface(ModelStore& store) {
           if (!BarsClash(store, here[i], here[j], d.Tolerance)) continue;
           const int32_t first = std::min(here[i], here[j]), second = std::max(here[i], here[j]);
           throw EModelError(Located(store) + "bars " + std::to_string(first) + " and " + std::to_string(second) +
-                            " cross or overlap away from a common node, so the deck's cells cannot be drawn; a node "
-                            "where they meet mends it");
+                            " cross or overlap away from a common node, which would draw the deck's cells wrong; "
+                            "bars meet only at their nodes");
         }
       }
     }
