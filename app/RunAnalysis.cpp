@@ -2,6 +2,7 @@
 
 #include "analysis/AlongBars.h"
 #include "analysis/Analysis.h"
+#include "analysis/DeckLoads.h"
 #include "model/Errors.h"
 #include "model/Files.h"
 #include "model/ReadModel.h"
@@ -26,6 +27,9 @@ void ReadInput(ModelStore& store, const std::string& inputName) {
 }
 
 void AnalyseModel(ModelStore& store, StationLines lines) {
+  // The loads placed by where they stand on the deck become loads on its
+  // nodes and bars, which the analysis and every output then take as given.
+  PlaceDeckLoads(store);
   store.AppliedLoads = store.NodalLoads;
   store.CaseResults.Resize(0);
   store.CombinationResults.Resize(0);

@@ -94,6 +94,40 @@ void AddResults(JsonWriter& json, const ModelStore& store, const ResultView& r) 
   json.EndObject();
 }
 
+// The loads that stand on the deck, as the model gives them (before they
+// are placed on the nodes and bars, which the nodes' loads then hold): only
+// when the model has some, so that other documents stay as they were.
+void WriteDeckLoads(JsonWriter& json, const ModelStore& store) {
+  const ModelExtension& x = store.Extension;
+  bool any = false;
+  for (int32_t c = 1; x.Present && c <= x.CaseCount(); ++c) any = any || !x.Cases[c].DeckLoads.empty();
+  if (!any) return;
+  static const char* const kinds[] = {"point", "area", "line"};
+  json.Key("deck_loads").BeginArray();
+  for (int32_t c = 1; c <= x.CaseCount(); ++c) {
+    for (const DeckLoad& load : x.Cases[c].DeckLoads) {
+      json.BeginObject();
+      Integer(json, "case", x.Cases[c].Number);
+      json.Key("kind").Value(std::string_view(kinds[static_cast<int>(load.Kind)]));
+      Real(json, "value", load.Value);
+      std::vector<PlanePoint> points = load.Polygon;
+      if (load.Kind != DeckLoadKind::Area) points.push_back(load.A);
+      if (load.Kind == DeckLoadKind::Line) points.push_back(load.B);
+      json.Key("points").BeginArray();
+      for (PlanePoint p : points) {
+        json.BeginObject();
+        Real(json, "x", p.x);
+        Real(json, "y", p.y);
+        json.EndObject();
+      }
+      json.EndArray();
+      Integer(json, "line", load.Line);
+      json.EndObject();
+    }
+  }
+  json.EndArray();
+}
+
 }  // namespace
 
 std::string JsonText(const ModelStore& store, const std::string& modelName) {
@@ -157,6 +191,7 @@ std::string JsonText(const ModelStore& store, const std::string& modelName) {
     json.EndObject();
   }
   json.EndArray();
+  WriteDeckLoads(json, store);
   json.EndObject();  // model
 
   // Without the extension the top level holds the run's results; with it,

@@ -51,6 +51,34 @@ void AppendBarLoad(std::string& out, const BarLoad& load) {
   out += LineEnd;
 }
 
+void AppendDeckLoad(std::string& out, const DeckLoad& load) {
+  switch (load.Kind) {
+    case DeckLoadKind::Point: Append(out, {"POINT", Real(load.Value), Real(load.A.x), Real(load.A.y)}); break;
+    case DeckLoadKind::Line:
+      Append(out, {"LINE", Real(load.Value), Real(load.A.x), Real(load.A.y), Real(load.B.x), Real(load.B.y)});
+      break;
+    case DeckLoadKind::Area: {
+      std::string polygon;
+      if (!load.Polygon.empty()) polygon = " POLYGON";
+      for (PlanePoint p : load.Polygon) polygon += " " + Real(p.x) + " " + Real(p.y);
+      Append(out, {"AREA " + Real(load.Value) + polygon});
+      break;
+    }
+  }
+}
+
+// A list of bars as DECK reads it: runs of consecutive numbers as ranges.
+std::string BarList(const std::vector<int32_t>& bars) {
+  std::string list;
+  for (std::size_t k = 0; k < bars.size();) {
+    std::size_t end = k;
+    while (end + 1 < bars.size() && bars[end + 1] == bars[end] + 1) ++end;
+    list += (list.empty() ? "" : ",") + Int(bars[k]) + (end > k ? "-" + Int(bars[end]) : "");
+    k = end + 1;
+  }
+  return list;
+}
+
 const char* const Dofs[4] = {"", "RX", "RY", "W"};
 
 }  // namespace
@@ -111,6 +139,7 @@ std::string ModelFileText(const ModelStore& store, const std::vector<std::string
     }
   }
   if (x.Stations != 10) Append(out, {"STATIONS", Int(x.Stations)});
+  if (!x.DeckBars.empty()) Append(out, {"DECK", BarList(x.DeckBars)});
   for (int32_t c = 1; c <= x.CaseCount(); ++c) {
     const LoadCase& loadCase = x.Cases[c];
     out += LineEnd;
@@ -125,6 +154,7 @@ std::string ModelFileText(const ModelStore& store, const std::vector<std::string
       Append(out, {"NODE", Int(n), Real(load[1]), Real(load[2]), Real(load[3])});
     }
     for (const BarLoad& load : loadCase.BarLoads) AppendBarLoad(out, load);
+    for (const DeckLoad& load : loadCase.DeckLoads) AppendDeckLoad(out, load);
     if (loadCase.HasSettlements) {
       for (int32_t n = 1; n <= store.NodeCount; ++n) {
         for (int k = 1; k <= 3; ++k) {

@@ -56,6 +56,9 @@ struct ModelStore;
 void BuildDeckSurface(ModelStore& store);
 
 // The place of p on the deck the store's Deck describes (BuildDeckSurface).
+// A point at a node (within Tolerance) is OnBar on the lowest-numbered deck
+// bar there, with X exactly 0 or exactly the bar's length, so that a load
+// there can be the node's whichever bars meet at it.
 DeckPlace LocateOnDeck(const ModelStore& store, PlanePoint p);
 
 // The shares of the corners of a cell for a point inside it or on its

@@ -154,6 +154,9 @@ struct ModelExtension {
   // The bars whose cells make the deck (DECK): empty for every bar.
   std::vector<int32_t> DeckBars;
   int64_t DeckLine = 0;          // the line of DECK, 0 without one
+  // The file whose lines the loads' Line numbers count, for the messages
+  // of what is found only once the loads are placed; "" when built in memory.
+  std::string FileName;
   Table<InfluenceRequest> Influences;  // surface n is Influences[n]
 
   int32_t CaseCount() const { return static_cast<int32_t>(Cases.Size()); }

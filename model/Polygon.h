@@ -1,7 +1,7 @@
-// Plane geometry of the slab's polygons: where a point lies, whether two
-// edges meet, and the area and centroid of a polygon clipped to a rectangle.
-// Comparisons are exact: the grid lines run through the very coordinates
-// the description gives.
+// Plane geometry of the slab's and the deck's polygons: where a point lies,
+// whether two edges meet, and the area and centroid of a polygon clipped to
+// a convex one. Comparisons are exact: the grid lines run through the very
+// coordinates the description gives.
 #pragma once
 
 #include <vector>
@@ -22,12 +22,26 @@ bool SegmentsMeet(SlabPoint a, SlabPoint b, SlabPoint c, SlabPoint d);
 // counterclockwise.
 double TwiceArea(const std::vector<SlabPoint>& polygon);
 
-// The part of a polygon inside the rectangle [x0, x1] × [y0, y1]: its area
-// (never negative) and centroid. Area 0 when they do not overlap.
+// The area (never negative) and centroid of a polygon; area 0 when it
+// encloses none.
 struct ClippedPart {
   double area = 0;
   SlabPoint centroid;
 };
-ClippedPart ClipToRectangle(const std::vector<SlabPoint>& polygon, double x0, double x1, double y0, double y1);
+ClippedPart AreaAndCentroid(const std::vector<SlabPoint>& polygon);
+
+// The part of a polygon inside the convex polygon `clip` (counterclockwise),
+// empty when they do not overlap. A concave polygon may come out with edges
+// doubled back along a side of the clip: they enclose no area and move no
+// centroid, but they are no polygon to write out (Tidy, ConvexPieces).
+std::vector<SlabPoint> ClipToConvex(std::vector<SlabPoint> polygon, const std::vector<SlabPoint>& clip);
+
+// The polygon without repeated vertices, nor vertices in line with their
+// neighbours.
+std::vector<SlabPoint> Tidy(std::vector<SlabPoint> polygon);
+
+// Convex polygons, counterclockwise, that make up a simple polygon: the
+// polygon itself when convex, else triangles cut off it one ear at a time.
+std::vector<std::vector<SlabPoint>> ConvexPieces(std::vector<SlabPoint> polygon);
 
 }  // namespace lorvana

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/DeckStatements.h"
 #include "model/Errors.h"
 #include "model/ExtensionRules.h"
 #include "model/ExtensionStatement.h"
@@ -21,6 +22,7 @@ class ExtensionReader {
   ExtensionReader(ModelStore& store, const std::string& fileName) : store_(store), x_(store.Extension), fileName_(fileName) {
     x_ = ModelExtension{};
     x_.Present = true;
+    x_.FileName = fileName;
     NewCase(1, "");
     // Block 6 holds case 1's nodal loads.
     LoadCase& first = x_.Cases[1];
@@ -45,6 +47,10 @@ class ExtensionReader {
         {"MODIFY", &ExtensionReader::Modify},
         {"COMBO", &ExtensionReader::Combo},
         {"STATIONS", &ExtensionReader::Stations},
+        {"DECK", &ExtensionReader::Deck},
+        {"POINT", &ExtensionReader::PointLoad},
+        {"AREA", &ExtensionReader::AreaLoad},
+        {"LINE", &ExtensionReader::LineLoad},
     };
     return ReadStatement(*this, fileName_, line, keywords);
   }
@@ -324,6 +330,22 @@ class ExtensionReader {
     s.End();
     x_.Stations = stations;
   }
+
+  // DECK list | ALL: the bars whose cells make the deck, once.
+  void Deck(Statement& s) {
+    if (x_.DeckLine != 0) {
+      s.Refuse("DECK", "the model has one DECK statement; the first is on line " + std::to_string(x_.DeckLine));
+    }
+    x_.DeckBars = s.List("bar", "bars", store_.BarCount);
+    s.End();
+    x_.DeckLine = s.Line().number;
+  }
+
+  // Loads placed by where they stand on the deck, in the current case.
+  void DeckLoadOf(Statement& s, DeckLoadKind kind) { Current().DeckLoads.push_back(ReadDeckLoad(s, kind)); }
+  void PointLoad(Statement& s) { DeckLoadOf(s, DeckLoadKind::Point); }
+  void AreaLoad(Statement& s) { DeckLoadOf(s, DeckLoadKind::Area); }
+  void LineLoad(Statement& s) { DeckLoadOf(s, DeckLoadKind::Line); }
 
   ModelStore& store_;
   ModelExtension& x_;

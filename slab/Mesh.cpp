@@ -542,88 +542,97 @@ class Mesher {
     }
   }
 
-  // The cell on the slab whose closed rectangle holds p, or false.
-  bool CellOf(SlabPoint p, int64_t& ci, int64_t& cj) const {
-    const int64_t i = std::upper_bound(grid_.X.begin(), grid_.X.end(), p.x) - grid_.X.begin() - 1;
-    const int64_t j = std::upper_bound(grid_.Y.begin(), grid_.Y.end(), p.y) - grid_.Y.begin() - 1;
-    for (int64_t a : {i, i - 1}) {
-      for (int64_t b : {j, j - 1}) {
-        if (!In(a, b)) continue;
-        const std::size_t ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
-        if (grid_.X[ua] <= p.x && p.x <= grid_.X[ua + 1] && grid_.Y[ub] <= p.y && p.y <= grid_.Y[ub + 1]) {
-          ci = a;
-          cj = b;
-          return true;
-        }
+  // The slab as rectangles: between each two heights of the outline's and
+  // the openings' vertices, the stretches across it that are on the slab.
+  // Their corners are grid nodes, so each is a whole number of cells.
+  std::vector<std::vector<SlabPoint>> Rectangles() const {
+    std::vector<double> ys, xs;
+    auto add = [&](const std::vector<SlabPoint>& polygon) {
+      for (SlabPoint p : polygon) ys.push_back(p.y), xs.push_back(p.x);
+    };
+    add(d_.Outline);
+    for (const auto& opening : d_.Openings) add(opening);
+    for (std::vector<double>* v : {&xs, &ys}) {
+      std::sort(v->begin(), v->end());
+      v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    auto onSlab = [&](SlabPoint p) {
+      bool on = Locate(d_.Outline, p) == Where::Inside;
+      for (const auto& opening : d_.Openings) on = on && Locate(opening, p) == Where::Outside;
+      return on;
+    };
+    std::vector<std::vector<SlabPoint>> rectangles;
+    for (std::size_t j = 1; j < ys.size(); ++j) {
+      const double y0 = ys[j - 1], y1 = ys[j];
+      for (std::size_t i = 1; i < xs.size(); ++i) {
+        if (!onSlab({(xs[i - 1] + xs[i]) / 2, (y0 + y1) / 2})) continue;
+        std::size_t end = i;
+        while (end + 1 < xs.size() && onSlab({(xs[end] + xs[end + 1]) / 2, (y0 + y1) / 2})) ++end;
+        rectangles.push_back({{xs[i - 1], y0}, {xs[end], y0}, {xs[end], y1}, {xs[i - 1], y1}});
+        i = end;
       }
     }
-    return false;
+    return rectangles;
   }
 
-  // A force F at p, in cell (i, j), shared among the cell's corners.
-  void Share(Matrix& loads, double F, SlabPoint p, int64_t i, int64_t j) {
-    const std::size_t ui = static_cast<std::size_t>(i), uj = static_cast<std::size_t>(j);
-    const double xi = (p.x - grid_.X[ui]) / (grid_.X[ui + 1] - grid_.X[ui]);
-    const double eta = (p.y - grid_.Y[uj]) / (grid_.Y[uj + 1] - grid_.Y[uj]);
-    const double w[4] = {(1 - xi) * (1 - eta), xi * (1 - eta), (1 - xi) * eta, xi * eta};
-    const int32_t n[4] = {NodeAt(i, j), NodeAt(i + 1, j), NodeAt(i, j + 1), NodeAt(i + 1, j + 1)};
-    for (int k = 0; k < 4; ++k) loads(n[k], 3) = loads(n[k], 3) + F * w[k];
+  // A load per area over the slab: over the whole deck, which is the slab,
+  // when it has no openings; else over the rectangles the slab is made of,
+  // which leave the openings' cells out.
+  void AreaOverSlab(LoadCase& to, double q, int64_t line) {
+    DeckLoad load;
+    load.Kind = DeckLoadKind::Area;
+    load.Value = q;
+    load.Line = line;
+    if (d_.Openings.empty()) return to.DeckLoads.push_back(load);
+    for (const auto& rectangle : rectangles_) {
+      load.Polygon = rectangle;
+      to.DeckLoads.push_back(load);
+    }
   }
 
-  void AreaLoad(Matrix& loads, double q, const std::vector<SlabPoint>& polygon, int64_t line) {
-    bool any = false;
-    for (int64_t j = 0; j + 1 < ny_; ++j) {
-      for (int64_t i = 0; i + 1 < nx_; ++i) {
-        if (!In(i, j)) continue;
-        const std::size_t ui = static_cast<std::size_t>(i), uj = static_cast<std::size_t>(j);
-        const double x0 = grid_.X[ui], x1 = grid_.X[ui + 1], y0 = grid_.Y[uj], y1 = grid_.Y[uj + 1];
-        if (polygon.empty()) {
-          // A whole cell: a quarter of its load to each corner.
-          const double F = q * ((x1 - x0) * (y1 - y0)) / 4;
-          for (int32_t n : {NodeAt(i, j), NodeAt(i + 1, j), NodeAt(i, j + 1), NodeAt(i + 1, j + 1)}) {
-            loads(n, 3) = loads(n, 3) + F;
-          }
-          continue;
-        }
-        const ClippedPart part = ClipToRectangle(polygon, x0, x1, y0, y1);
-        if (part.area == 0) continue;
-        Share(loads, q * part.area, part.centroid, i, j);
-        any = true;
+  // A load per area over a polygon: the part over the slab carries it,
+  // nothing over an opening or beyond the outline. A polygon on the slab
+  // whole stands as written; else its parts on the slab's rectangles.
+  void AreaOverPolygon(LoadCase& to, double q, const std::vector<SlabPoint>& polygon, int64_t line) {
+    std::vector<std::vector<SlabPoint>> parts;
+    double covered = 0;
+    for (const auto& piece : ConvexPieces(polygon)) {
+      for (const auto& rectangle : rectangles_) {
+        std::vector<SlabPoint> part = Tidy(ClipToConvex(piece, rectangle));
+        const double area = AreaAndCentroid(part).area;
+        if (area == 0) continue;
+        covered += area;
+        parts.push_back(std::move(part));
       }
     }
-    if (!polygon.empty() && !any) Refuse(line, "POLYGON", "the loaded polygon covers no part of the slab");
-  }
-
-  // Cut at every grid line it crosses: each piece lies in one cell.
-  void LineLoad(Matrix& loads, double q, SlabPoint a, SlabPoint b, int64_t line) {
-    std::vector<double> t = {0, 1};
-    for (double x : grid_.X) {
-      if (a.x != b.x) t.push_back((x - a.x) / (b.x - a.x));
+    if (parts.empty()) Refuse(line, "POLYGON", "the loaded polygon covers no part of the slab");
+    DeckLoad load;
+    load.Kind = DeckLoadKind::Area;
+    load.Value = q;
+    load.Line = line;
+    const double whole = AreaAndCentroid(polygon).area;
+    if (whole - covered <= 1e-12 * whole) {
+      load.Polygon = polygon;
+      return to.DeckLoads.push_back(load);
     }
-    for (double y : grid_.Y) {
-      if (a.y != b.y) t.push_back((y - a.y) / (b.y - a.y));
-    }
-    std::sort(t.begin(), t.end());
-    const double length = BarLength(a.x, a.y, b.x, b.y);
-    for (std::size_t k = 1; k < t.size(); ++k) {
-      if (t[k - 1] < 0 || t[k] > 1 || t[k] == t[k - 1]) continue;
-      const double mid = (t[k - 1] + t[k]) / 2;
-      const SlabPoint p{a.x + mid * (b.x - a.x), a.y + mid * (b.y - a.y)};
-      int64_t i, j;
-      if (!CellOf(p, i, j)) {
-        throw EModelError(d_.FileName + ", line " + std::to_string(line) + ": the line load runs off the slab");
-      }
-      Share(loads, q * (length * (t[k] - t[k - 1])), p, i, j);
+    for (auto& part : parts) {
+      load.Polygon = std::move(part);
+      to.DeckLoads.push_back(load);
     }
   }
 
+  // The loads on the deck, placed before the analysis as those of a model
+  // file are (analysis/DeckLoads.h); a beam's own weight beyond the slab's
+  // along each of its bars.
   void Loads() {
     ModelExtension& x = store_.Extension;
     x.Present = true;
+    x.FileName = d_.FileName;
     x.ForceUnit = d_.ForceUnit;
     x.LengthUnit = d_.LengthUnit;
     const int64_t cases = d_.Cases.Size();
     RequireMemoryForCases(store_, cases, d_.Combinations.Size(), 0);
+    rectangles_ = Rectangles();
     x.Cases.Resize(cases);
     for (int32_t c = 1; c <= cases; ++c) {
       const SlabCase& from = d_.Cases[c];
@@ -633,24 +642,42 @@ class Mesher {
       to.NodalLoads.Resize(store_.NodeCount, 3);
       to.Settlements.Resize(store_.NodeCount, 3);
       for (const SlabLoad& load : from.Loads) {
+        DeckLoad deck;
+        deck.Value = load.value;
+        deck.A = load.a;
+        deck.B = load.b;
+        deck.Line = load.line;
         switch (load.kind) {
           case SlabLoadKind::SelfWeight:
-            AreaLoad(to.NodalLoads, -load.value * d_.Weight * d_.Thickness, {}, load.line);
-            for (const SlabBeam& beam : d_.Beams) {
-              const double q = -load.value * d_.Weight * (beam.width * (beam.depth - d_.Thickness));
-              if (q != 0) LineLoad(to.NodalLoads, q, beam.a, beam.b, beam.line);
+            AreaOverSlab(to, -load.value * d_.Weight * d_.Thickness, load.line);
+            for (int32_t b = 1; b <= store_.BarCount; ++b) {
+              const int32_t beam = grid_.Bars[b].beam;
+              if (beam == 0) continue;
+              const SlabBeam& under = d_.Beams[static_cast<std::size_t>(beam - 1)];
+              const double q = -load.value * d_.Weight * (under.width * (under.depth - d_.Thickness));
+              if (q == 0) continue;
+              BarLoad along;
+              along.Kind = BarLoadKind::Uniform;
+              along.Bar = b;
+              along.Value1 = along.Value2 = q;
+              along.From = 0;
+              along.To = store_.BarRecord[b].Length;
+              along.Line = load.line;
+              to.BarLoads.push_back(along);
             }
             break;
-          case SlabLoadKind::Area: AreaLoad(to.NodalLoads, load.value, load.polygon, load.line); break;
-          case SlabLoadKind::Line: LineLoad(to.NodalLoads, load.value, load.a, load.b, load.line); break;
-          case SlabLoadKind::Point: {
-            int64_t i, j;
-            if (!CellOf(load.a, i, j)) {
-              throw EModelError(d_.FileName + ", line " + std::to_string(load.line) + ": the force acts off the slab");
-            }
-            Share(to.NodalLoads, load.value, load.a, i, j);
+          case SlabLoadKind::Area:
+            if (load.polygon.empty()) AreaOverSlab(to, load.value, load.line);
+            else AreaOverPolygon(to, load.value, load.polygon, load.line);
             break;
-          }
+          case SlabLoadKind::Line:
+            deck.Kind = DeckLoadKind::Line;
+            to.DeckLoads.push_back(deck);
+            break;
+          case SlabLoadKind::Point:
+            deck.Kind = DeckLoadKind::Point;
+            to.DeckLoads.push_back(deck);
+            break;
         }
       }
     }
@@ -665,6 +692,7 @@ class Mesher {
   int64_t nx_ = 0, ny_ = 0;
   std::vector<bool> cell_;
   std::vector<int32_t> node_;
+  std::vector<std::vector<SlabPoint>> rectangles_;
 };
 
 }  // namespace

@@ -42,12 +42,16 @@
 // everything, a SPRING column adds springs on whatever the other supports
 // leave free.
 //
-// Loads go to the nodes, statically equivalent: an area load by the part of
-// each cell it covers, a line load by its piece in each cell, a force by
-// the cell it stands in, each as a force at its centroid shared among the
-// cell's four corners by bilinear weights, which keeps the resultant and
-// its moments about X and Y exact. SELFWEIGHT is γ·h over the slab and
-// γ·b·(d − h) along each beam, downwards, times its factor.
+// Loads become the extension's loads on the deck (analysis/DeckLoads.h),
+// the deck being every bar, so that they are placed as a model file's are:
+// a force or a piece of a line load on a bar stays on it, one inside a cell
+// goes to the cell's corners by bilinear weights, an area load by the part
+// of each cell it covers, keeping the resultant and its moments about X and
+// Y exact. An area load over the slab, or a polygon that reaches over an
+// opening or beyond the outline, is given as the rectangles the slab is
+// made of (or the parts of the polygon on them), so that the openings'
+// cells carry nothing. SELFWEIGHT is γ·h over the slab and γ·b·(d − h)
+// along each beam's bars, downwards, times its factor.
 #pragma once
 
 #include "model/ModelStore.h"

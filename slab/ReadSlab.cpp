@@ -7,6 +7,7 @@
 
 #include "model/Errors.h"
 #include "model/ExtensionRules.h"
+#include "model/DeckStatements.h"
 #include "model/ExtensionStatement.h"
 #include "model/Files.h"
 #include "model/Polygon.h"
@@ -156,20 +157,6 @@ class SlabReader {
     return value;
   }
 
-  SlabPoint ReadPoint(Statement& s, const std::string& what) {
-    SlabPoint p;
-    p.x = s.Real("the x coordinate of " + what);
-    p.y = s.Real("the y coordinate of " + what);
-    return p;
-  }
-
-  // x1 y1 x2 y2 ... to the end of the line.
-  std::vector<SlabPoint> ReadPolygon(Statement& s) {
-    std::vector<SlabPoint> polygon;
-    while (!s.AtEnd()) polygon.push_back(ReadPoint(s, "vertex " + std::to_string(polygon.size() + 1)));
-    return polygon;
-  }
-
   // A polygon whose edges run along X or Y and which does not cross
   // itself; `statement` names it in messages.
   void CheckRectilinear(Statement& s, const std::vector<SlabPoint>& p, const char* statement) {
@@ -183,32 +170,6 @@ class SlabReader {
       if (!AlongX(a, b) && !AlongY(a, b)) s.Refuse(statement, edge + ", is slanted; every edge runs along X or Y");
     }
     CheckSimple(s, p, statement);
-  }
-
-  void CheckSimple(Statement& s, const std::vector<SlabPoint>& p, const char* statement) {
-    const std::size_t n = p.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      const SlabPoint a = p[i], b = p[(i + 1) % n];
-      for (std::size_t j = i + 1; j < n; ++j) {
-        const SlabPoint c = p[j], d = p[(j + 1) % n];
-        bool meet;
-        if (j == i + 1 || (i == 0 && j == n - 1)) {
-          // Neighbouring edges share a vertex; they cross only when one
-          // turns back along the other.
-          const SlabPoint shared = j == i + 1 ? b : a;
-          const SlabPoint u = j == i + 1 ? a : b, v = j == i + 1 ? d : c;
-          const double cross = (u.x - shared.x) * (v.y - shared.y) - (u.y - shared.y) * (v.x - shared.x);
-          const double dot = (u.x - shared.x) * (v.x - shared.x) + (u.y - shared.y) * (v.y - shared.y);
-          meet = cross == 0 && dot > 0;
-        } else {
-          meet = SegmentsMeet(a, b, c, d);
-        }
-        if (meet) {
-          s.Refuse(statement, "the polygon crosses itself: edge " + std::to_string(i + 1) + " meets edge " +
-                                  std::to_string(j + 1));
-        }
-      }
-    }
   }
 
   bool OnSlab(SlabPoint p) const {
@@ -442,45 +403,21 @@ class SlabReader {
     Current().Loads.push_back(load);
   }
 
-  void Area(Statement& s) {
+  // POINT, AREA and LINE read as in the model file's extension.
+  void Load(Statement& s, SlabLoadKind kind, DeckLoadKind as) {
+    const DeckLoad read = ReadDeckLoad(s, as);
     SlabLoad load;
-    load.kind = SlabLoadKind::Area;
-    load.value = s.Real("the load per area q");
-    load.line = s.Line().number;
-    if (!s.AtEnd()) {
-      if (!s.TakeKeyword("POLYGON")) s.Fail(s.Peek(), "is not POLYGON", "POLYGON and the loaded polygon's vertices");
-      load.polygon = ReadPolygon(s);
-      if (load.polygon.size() < 3) {
-        s.Refuse("POLYGON", "a loaded polygon has at least 3 vertices; this one has " +
-                                std::to_string(load.polygon.size()));
-      }
-      CheckSimple(s, load.polygon, "POLYGON");
-      if (TwiceArea(load.polygon) == 0) s.Refuse("POLYGON", "the loaded polygon has no area");
-    }
+    load.kind = kind;
+    load.value = read.Value;
+    load.polygon = read.Polygon;
+    load.a = read.A;
+    load.b = read.B;
+    load.line = read.Line;
     Current().Loads.push_back(std::move(load));
   }
-
-  void LineLoad(Statement& s) {
-    SlabLoad load;
-    load.kind = SlabLoadKind::Line;
-    load.value = s.Real("the load per length q");
-    load.a = ReadPoint(s, "the line's start");
-    load.b = ReadPoint(s, "the line's end");
-    s.End();
-    if (load.a.x == load.b.x && load.a.y == load.b.y) s.Refuse("LINE", "the loaded line has no length");
-    load.line = s.Line().number;
-    Current().Loads.push_back(load);
-  }
-
-  void PointLoad(Statement& s) {
-    SlabLoad load;
-    load.kind = SlabLoadKind::Point;
-    load.value = s.Real("the force p");
-    load.a = ReadPoint(s, "the force");
-    s.End();
-    load.line = s.Line().number;
-    Current().Loads.push_back(load);
-  }
+  void Area(Statement& s) { Load(s, SlabLoadKind::Area, DeckLoadKind::Area); }
+  void LineLoad(Statement& s) { Load(s, SlabLoadKind::Line, DeckLoadKind::Line); }
+  void PointLoad(Statement& s) { Load(s, SlabLoadKind::Point, DeckLoadKind::Point); }
 
   void Combo(Statement& s) {
     const int32_t number = s.CombinationNumber(static_cast<int32_t>(d_.Combinations.Size()));

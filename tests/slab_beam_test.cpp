@@ -12,6 +12,7 @@
 
 #include "analysis/AlongBars.h"
 #include "analysis/Analysis.h"
+#include "analysis/DeckLoads.h"
 #include "app/RunAnalysis.h"
 #include "slab/Mesh.h"
 #include "slab/ReadSlab.h"
@@ -32,6 +33,7 @@ ModelStore Meshed(const std::string& description) {
 
 ModelStore Analysed(const std::string& description) {
   ModelStore store = Meshed(description);
+  PlaceDeckLoads(store);
   store.AppliedLoads = store.NodalLoads;
   AssembleStiffness(store);
   AnalyseLoadCases(store);
@@ -184,6 +186,7 @@ TEST(SlabBeam, EachBeamAlongItsLength) {
   ModelStore s = Meshed(
       "*LORVANA SLAB 1\nMATERIAL E 3e7 NU 0\nTHICKNESS 0.2\nSPACING 0.25\nOUTLINE 0 0 8 0 8 1 0 1\n"
       "EDGE 1,3 FREE\nBEAM 0 0.5 8 0.5 WIDTH 0.2 DEPTH 0.6\nAREA -10\n");
+  PlaceDeckLoads(s);
   s.AppliedLoads = s.NodalLoads;
   AssembleStiffness(s);
   AnalyseLoadCases(s);

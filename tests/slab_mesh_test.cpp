@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/BarLoads.h"
+#include "analysis/DeckLoads.h"
 #include "model/Errors.h"
 #include "slab/Mesh.h"
 #include "slab/ReadSlab.h"
@@ -228,7 +230,8 @@ TEST(SlabMesh, SupportsOnAnOpeningsEdgeHoldWhatTheSlabReaches) {
   EXPECT_EQ(beamBars, 4);
 }
 
-// The force, and its first moments Σ F·x and Σ F·y, of a case's nodal loads.
+// The force, and its first moments Σ F·x and Σ F·y, of a case's nodal
+// loads and its loads along bars, once placed.
 struct Resultant {
   double F = 0, Fx = 0, Fy = 0;
 };
@@ -243,6 +246,11 @@ Resultant ResultantOf(const ModelStore& s, int32_t c) {
     r.Fx += loads(n, 3) * s.NodeX[n];
     r.Fy += loads(n, 3) * s.NodeY[n];
   }
+  double along[4] = {};
+  for (const BarLoad& load : s.Extension.Cases[c].BarLoads) AddLoadResultant(s, load, along);
+  r.F += along[3];
+  r.Fx -= along[2];
+  r.Fy += along[1];
   return r;
 }
 
@@ -262,6 +270,10 @@ TEST(SlabMesh, LoadsKeepTheirResultantAndMoments) {
                   "CASE 4\nLINE -5 0.5 0.5 3.7 2.9\n"
                   "CASE 5\nPOINT -7 2.33 1.41\nPOINT 4 3 2.1\n"
                   "CASE 6\nSELFWEIGHT 1.5\n")));
+  // Case 1's loads as given are block 6's: the loads on the deck are
+  // placed before the analysis.
+  for (int32_t n = 1; n <= s.NodeCount; ++n) EXPECT_EQ(s.NodalLoads(n, 3), s.Extension.Cases[1].NodalLoads(n, 3));
+  PlaceDeckLoads(s);
   const double line = std::sqrt(3.2 * 3.2 + 2.4 * 2.4);
   const double slab = 1.5 * 25 * 0.2 * 22, beam = 1.5 * 25 * 0.2 * 0.4 * 6;
   struct Expected {
@@ -282,12 +294,11 @@ TEST(SlabMesh, LoadsKeepTheirResultantAndMoments) {
     EXPECT_NEAR(r.Fx, e.F * e.x, 1e-12 * std::fabs(e.F * e.x)) << "case " << e.c;
     EXPECT_NEAR(r.Fy, e.F * e.y, 1e-12 * std::fabs(e.F * e.y)) << "case " << e.c;
   }
-  // Case 1's loads are block 6's.
-  for (int32_t n = 1; n <= s.NodeCount; ++n) EXPECT_EQ(s.NodalLoads(n, 3), s.Extension.Cases[1].NodalLoads(n, 3));
   // A force on a node goes to that node alone.
   ModelStore one = Meshed("SPACING 1\nOUTLINE 0 0 2 0 2 2 0 2\nPOINT -9 1 1\n");
+  PlaceDeckLoads(one);
   for (int32_t n = 1; n <= one.NodeCount; ++n) {
-    EXPECT_EQ(one.NodalLoads(n, 3), one.NodeX[n] == 1 && one.NodeY[n] == 1 ? -9.0 : 0.0);
+    EXPECT_EQ(one.Extension.Cases[1].NodalLoads(n, 3), one.NodeX[n] == 1 && one.NodeY[n] == 1 ? -9.0 : 0.0);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/Analysis.h"
+#include "analysis/DeckLoads.h"
 #include "slab/Mesh.h"
 #include "slab/ReadSlab.h"
 #include "slab/SlabResults.h"
@@ -44,6 +45,7 @@ struct PlateResults {
 void Analyse(const std::string& description, PlateResults& r) {
   TempFolder folder;
   MeshSlab(r.store, ReadSlab(folder.Write("plate.txt", description)));
+  PlaceDeckLoads(r.store);
   r.store.AppliedLoads = r.store.NodalLoads;
   AssembleStiffness(r.store);
   AnalyseLoadCases(r.store);

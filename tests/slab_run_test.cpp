@@ -105,7 +105,25 @@ TEST(SlabRun, TheWrittenModelReadsBackToTheSameModel) {
     EXPECT_EQ(x.Cases[c].Number, y.Cases[c].Number);
     EXPECT_EQ(x.Cases[c].Name, y.Cases[c].Name);
     ExpectSameMatrix(x.Cases[c].NodalLoads, y.Cases[c].NodalLoads, "a case's nodal loads");
-    EXPECT_TRUE(x.Cases[c].BarLoads.empty());
+    // The beams' own weight along their bars, and the loads on the deck
+    // as the description gives them.
+    ASSERT_EQ(x.Cases[c].BarLoads.size(), y.Cases[c].BarLoads.size());
+    for (std::size_t k = 0; k < x.Cases[c].BarLoads.size(); ++k) {
+      const BarLoad &a = x.Cases[c].BarLoads[k], &b = y.Cases[c].BarLoads[k];
+      EXPECT_TRUE(a.Bar == b.Bar && a.Kind == b.Kind && SameBits(a.Value1, b.Value1) && SameBits(a.From, b.From) &&
+                  SameBits(a.To, b.To))
+          << "case " << c << ", bar load " << k;
+    }
+    ASSERT_EQ(x.Cases[c].DeckLoads.size(), y.Cases[c].DeckLoads.size());
+    for (std::size_t k = 0; k < x.Cases[c].DeckLoads.size(); ++k) {
+      const DeckLoad &a = x.Cases[c].DeckLoads[k], &b = y.Cases[c].DeckLoads[k];
+      bool same = a.Kind == b.Kind && SameBits(a.Value, b.Value) && SameBits(a.A.x, b.A.x) && SameBits(a.A.y, b.A.y) &&
+                  SameBits(a.B.x, b.B.x) && SameBits(a.B.y, b.B.y) && a.Polygon.size() == b.Polygon.size();
+      for (std::size_t v = 0; same && v < a.Polygon.size(); ++v) {
+        same = SameBits(a.Polygon[v].x, b.Polygon[v].x) && SameBits(a.Polygon[v].y, b.Polygon[v].y);
+      }
+      EXPECT_TRUE(same) << "case " << c << ", deck load " << k;
+    }
   }
   EXPECT_TRUE(x.HasSprings);
   ExpectSameMatrix(x.Springs, y.Springs, "springs");
