@@ -260,7 +260,7 @@ class Placer {
 
 void PlaceDeckLoads(ModelStore& store) {
   ModelExtension& x = store.Extension;
-  if (!x.Present) return;
+  if (!x.Present || x.DeckLoadsPlaced) return;
   bool any = false;
   for (int32_t c = 1; c <= x.CaseCount(); ++c) any = any || !x.Cases[c].DeckLoads.empty();
   if (!any) return;
@@ -269,6 +269,7 @@ void PlaceDeckLoads(ModelStore& store) {
     Placer placer(store, x.Cases[c]);
     for (const DeckLoad& load : x.Cases[c].DeckLoads) placer.Place(load);
   }
+  x.DeckLoadsPlaced = true;
 }
 
 }  // namespace lorvana

@@ -153,6 +153,9 @@ struct ModelExtension {
   int32_t Stations = 10;         // divisions along every bar for the results along bars
   // The bars whose cells make the deck (DECK): empty for every bar.
   std::vector<int32_t> DeckBars;
+  // Set once PlaceDeckLoads has put the deck's loads on the nodes and bars,
+  // so that a second analysis of the same store does not add them again.
+  bool DeckLoadsPlaced = false;
   int64_t DeckLine = 0;          // the line of DECK, 0 without one
   // The file whose lines the loads' Line numbers count, for the messages
   // of what is found only once the loads are placed; "" when built in memory.

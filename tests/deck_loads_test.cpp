@@ -377,6 +377,7 @@ TEST(DeckLoads, ResultantAndMomentsExactOnASkewedGrid) {
 
     ModelStore store = SkewedGrid(nx, ny, h, skew, loads);
     PlaceDeckLoads(store);
+    PlaceDeckLoads(store);  // as a second analysis of the same store would: nothing is added twice
     double sum[4];
     Resultant(store, store.Extension.Cases[1], sum);
     const double scale = std::fabs(F) * (nx + ny) * h;
