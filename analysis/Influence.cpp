@@ -224,7 +224,8 @@ std::vector<InfluenceOrdinate> AlongBar(const ModelStore& store, const SurfaceOn
   const bool own = r.Kind == InfluenceKind::AlongBar && r.Target == b;
   const double L = store.BarRecord[b].Length;
   std::vector<InfluenceOrdinate> along;
-  along.reserve(divisions.X.size() + 2);
+  // Exactly: the ordinates of all the surfaces are most of their memory.
+  along.reserve(divisions.X.size() + (own ? 2 : 0));
   bool pointDone = !own;
   auto addPoint = [&]() {
     BarVector fF;
