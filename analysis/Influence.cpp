@@ -26,6 +26,8 @@
 #include "analysis/BarLoads.h"
 #include "analysis/BarMatrices.h"
 #include "model/AlongBars.h"
+#include "model/Errors.h"
+#include "model/ExtensionRules.h"
 #include "model/FloatFaults.h"
 
 namespace lorvana {
@@ -81,6 +83,10 @@ ResultTerms TermsOf(const ModelStore& store, const InfluenceRequest& r) {
       break;
     case InfluenceKind::Reaction: {
       const int k = r.Component;
+      // The reader checks it; a model changed since (the Python module
+      // frees degrees of freedom) is checked here.
+      const std::string why = ReactionOnFree(store, r.Target, k);
+      if (!why.empty()) throw EModelError("influence surface " + std::to_string(r.Number) + ": " + why);
       if (!IsFixed(store.NodalRestraints(r.Target, k))) {
         // A spring's force, −k·u.
         terms.Equation = 3 * (int64_t{r.Target} - 1) + k;

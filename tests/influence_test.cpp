@@ -231,6 +231,14 @@ RandomModel MakeRandom(uint32_t seed) {
   return r;
 }
 
+// The positional model alone, read: its nodes, bars and their lengths.
+ModelStore Shape(const std::string& positional) {
+  TempFolder folder;
+  ModelStore store;
+  ReadInput(store, folder.Write("shape.txt", positional));
+  return store;
+}
+
 // "AT k/4" stands for the k-th quarter of the bar, put in once the lengths
 // are known.
 std::string WithLengths(std::string text, const ModelStore& store) {
@@ -270,9 +278,7 @@ TEST(InfluenceSurface, EveryOrdinateIsTheResultOfAUnitForceStandingThere) {
   for (uint32_t seed : {1u, 2u, 3u}) {
     const RandomModel random = MakeRandom(seed);
     const std::string positional = ModelText(random.model);
-    TempFolder folder;
-    ModelStore shape;
-    ReadInput(shape, folder.Write("shape.txt", positional));
+    const ModelStore shape = Shape(positional);
     const std::string requests = WithLengths(random.extension, shape);
 
     // A case per node, per station of every bar, and at one more point of
@@ -354,10 +360,7 @@ TEST(InfluenceSurface, EveryOrdinateIsTheResultOfAUnitForceStandingThere) {
 TEST(InfluenceSurface, LeavesTheCasesResultsToTheBit) {
   const RandomModel random = MakeRandom(4);
   const std::string positional = ModelText(random.model);
-  TempFolder folder;
-  ModelStore shape;
-  ReadInput(shape, folder.Write("shape.txt", positional));
-  const std::string requests = WithLengths(random.extension, shape);
+  const std::string requests = WithLengths(random.extension, Shape(positional));
   std::string withoutSurfaces;
   for (std::size_t at = 0; at < requests.size();) {
     const std::size_t end = requests.find('\n', at) + 1;
@@ -421,6 +424,20 @@ TEST(InfluenceStatement, RefusesWhatDoesNotFitTheModel) {
   ModelStore store;
   ReadInput(store, folder.Write("model.txt", ModelText(model) + "*LORVANA 1\nINFLUENCE 1 REACTION 2 RY\nSPRING 2 RY 100\n"));
   EXPECT_EQ(store.Extension.Influences.Size(), 1);
+
+  // A model changed after the reader (as the Python module may change it)
+  // is checked by the analysis.
+  ModelStore changed;
+  ReadInput(changed, folder.Write("changed.txt", ModelText(model) + "*LORVANA 1\nINFLUENCE 1 REACTION 2 W\n"));
+  changed.NodalRestraints(2, 3) = 1;
+  try {
+    AnalyseModel(changed);
+    ADD_FAILURE() << "analysed without a message";
+  } catch (const EModelError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "influence surface 1: node 2 is free in translation along Z and has no spring: a reaction needs a "
+              "fixed degree of freedom (block 7 fixes it with 0) or a spring");
+  }
 }
 
 }  // namespace
