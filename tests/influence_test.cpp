@@ -383,6 +383,35 @@ TEST(InfluenceSurface, LeavesTheCasesResultsToTheBit) {
   }
 }
 
+// ---------------------------------------------------------------- memory
+
+TEST(InfluenceSurface, SurfacesBeyondTheMemoryAreRefusedByTheReader) {
+  // 6 × 6 panels: 84 bars of 1001 stations, some 1.3 MB of ordinates a
+  // surface.
+  const std::string model = ModelText(test::FloorGrid(6, 6));
+  auto surfaces = [](int count) {
+    std::string text = "*LORVANA 1\nSTATIONS 1000\n";
+    for (int n = 1; n <= count; ++n) text += "INFLUENCE " + std::to_string(n) + " NODE 9 W\n";
+    return text;
+  };
+  struct Limit {
+    Limit() { LimitModelMemory(40e6); }
+    ~Limit() { LimitModelMemory(0); }
+  } limit;
+  TempFolder folder;
+  ModelStore few;
+  EXPECT_NO_THROW(ReadInput(few, folder.Write("few.txt", model + surfaces(2))));
+  ModelStore many;
+  try {
+    ReadInput(many, folder.Write("many.txt", model + surfaces(40)));
+    ADD_FAILURE() << "read without a message";
+  } catch (const EModelError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("The model is too large for this computer's memory: its influence surfaces need", 0), 0u)
+        << e.what();
+    EXPECT_NE(e.Detail().find("40 influence surfaces"), std::string::npos) << e.Detail();
+  }
+}
+
 // ---------------------------------------------------------------- refusals
 
 TEST(InfluenceStatement, RefusesWhatDoesNotFitTheModel) {
