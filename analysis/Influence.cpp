@@ -348,6 +348,9 @@ double OrdinateAt(const ModelStore& store, const InfluenceSurface& surface, cons
   const InfluenceRequest& request = store.Extension.Influences[surface.Number];
   const double* z = &surface.Adjoint[1] - 1;
   if (place.kind == DeckPlace::OnBar) {
+    // A force at a bar's end stands at the node, as a POINT load there does.
+    if (place.X == 0) return surface.AtNodes[store.BarStartNode[place.Bar]];
+    if (place.X == store.BarRecord[place.Bar].Length) return surface.AtNodes[store.BarEndNode[place.Bar]];
     SurfaceOnBars s;
     s.request = &request;
     s.a.resize(static_cast<std::size_t>(place.Bar) + 1);

@@ -17,7 +17,8 @@ void ComputeInfluenceSurfaces(ModelStore& store, const Matrix& displacements, in
 
 // The ordinate of `surface` for a unit force downward at `place`: on a bar,
 // exact through the force's fixed-end forces (at the result's own point,
-// the value with the force there); in a cell, the corners' ordinates by
+// the value with the force there), and at its ends the node's, where
+// the deck puts a force there; in a cell, the corners' ordinates by
 // their shares; off the deck, 0.
 double OrdinateAt(const ModelStore& store, const InfluenceSurface& surface, const DeckPlace& place);
 

@@ -14,6 +14,7 @@
 #include "analysis/Influence.h"
 #include "app/RunAnalysis.h"
 #include "model/AlongBars.h"
+#include "model/Deck.h"
 #include "model/Errors.h"
 #include "tests/TestFiles.h"
 #include "tests/models/Models.h"
@@ -306,6 +307,19 @@ TEST(InfluenceSurface, EveryOrdinateIsTheResultOfAUnitForceStandingThere) {
     for (int c = 0; c < 4; ++c) panel += "NODE " + std::to_string(corners[c]) + " 0 0 " + Number(-weights[c]) + "\n";
     newCase(panel);
     const int32_t panelCase = count;
+    // Forces placed on the deck: in cells, and at a node.
+    std::mt19937 draw(seed);
+    std::vector<PlanePoint> points;
+    // Half a unit inside the grid's nominal outline, which the jitter of
+    // 0.4 leaves on the deck.
+    const double width = 3.0 * (3 + seed % 2) - 1, depth = 2.5 * 2 - 1;
+    for (int k = 0; k < 6; ++k) {
+      points.push_back({0.5 + width * std::uniform_real_distribution<double>(0, 1)(draw),
+                        0.5 + depth * std::uniform_real_distribution<double>(0, 1)(draw)});
+    }
+    points.push_back({shape.NodeX[7], shape.NodeY[7]});
+    const int32_t firstPointCase = count + 1;
+    for (const PlanePoint& p : points) newCase("POINT -1 " + Number(p.x) + " " + Number(p.y) + "\n");
 
     for (SolverChoice solver : {SolverChoice::Exact, SolverChoice::Renumbered, SolverChoice::Sparse}) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", solver " + std::to_string(static_cast<int>(solver)));
@@ -352,6 +366,13 @@ TEST(InfluenceSurface, EveryOrdinateIsTheResultOfAUnitForceStandingThere) {
           cell.Weights[c] = weights[c];
         }
         EXPECT_NEAR(OrdinateAt(store, s, cell), Result(store, store.CaseResults[panelCase], r), tolerance);
+        for (std::size_t k = 0; k < points.size(); ++k) {
+          const DeckPlace place = LocateOnDeck(store, points[k]);
+          EXPECT_NE(place.kind, DeckPlace::Off);
+          EXPECT_NEAR(OrdinateAt(store, s, place),
+                      Result(store, store.CaseResults[firstPointCase + static_cast<int32_t>(k)], r), tolerance)
+              << "at (" << points[k].x << ", " << points[k].y << ")";
+        }
       }
     }
   }
