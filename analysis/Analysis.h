@@ -78,7 +78,8 @@ void ComputeReactions(ModelStore& store);
 // fixed-end forces of its loads along bars), reactions (springs included)
 // and equilibrium in CaseResults, each combination's in CombinationResults,
 // in the order the combination lists its cases, and case 1's in the store's
-// own result tables.
+// own result tables. The influence surfaces the extension asks for are
+// solved with the cases, and stored in store.Influence.
 void AnalyseLoadCases(ModelStore& store);
 
 }  // namespace lorvana

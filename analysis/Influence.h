@@ -16,8 +16,10 @@ void AdjointLoads(const ModelStore& store, Matrix& loads, int64_t first);
 void ComputeInfluenceSurfaces(ModelStore& store, const Matrix& displacements, int64_t first);
 
 // The ordinate of `surface` for a unit force downward at `place`: on a bar,
-// exact through the force's fixed-end forces; in a cell, the corners'
-// ordinates by their shares.
+// exact through the force's fixed-end forces (at the result's own point,
+// the value with the force there), and at its ends the node's, where
+// the deck puts a force there; in a cell, the corners' ordinates by
+// their shares; off the deck, 0.
 double OrdinateAt(const ModelStore& store, const InfluenceSurface& surface, const DeckPlace& place);
 
 }  // namespace lorvana

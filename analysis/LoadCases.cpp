@@ -8,6 +8,7 @@
 #include "analysis/BarLoads.h"
 #include "analysis/BarMatrices.h"
 #include "analysis/CaseResults.h"
+#include "analysis/Influence.h"
 #include "analysis/SolverFaults.h"
 #include "model/FloatFaults.h"
 
@@ -74,10 +75,13 @@ void AnalyseLoadCases(ModelStore& store) {
 
   // Each case's load vector: its nodal loads, then bar by bar the loads
   // its loads along bars put on the nodes, −Tᵀ·f_F; on a fixed degree of
-  // freedom, its settlement (0 without one).
+  // freedom, its settlement (0 without one). The influence surfaces' adjoint
+  // loads follow in their own rows, so that the one factorisation serves
+  // them too; no row depends on another, and the cases keep their bits.
   std::vector<LoadsOnBars> loads(static_cast<std::size_t>(cases) + 1);
+  const int64_t surfaces = x.Influences.Size();
   Matrix q;
-  q.Resize(cases, n);
+  q.Resize(cases + surfaces, n);
   {
     FloatEnvironment environment;
     BarMatrix T;
@@ -111,6 +115,8 @@ void AnalyseLoadCases(ModelStore& store) {
     }
   }
 
+  if (surfaces > 0) AdjointLoads(store, q, cases + 1);
+
   Matrix displacements;
   SolveLoadCases(store, q, displacements);
 
@@ -130,6 +136,7 @@ void AnalyseLoadCases(ModelStore& store) {
                          r.Equilibrium);
   }
   Combine(store);
+  ComputeInfluenceSurfaces(store, displacements, cases + 1);
 
   const LoadCaseResults& first = store.CaseResults[1];
   store.Displacements = first.Displacements;

@@ -47,6 +47,13 @@ std::string SpringOnFixed(const ModelStore& store, int32_t n, int k) {
          ": a spring needs a free degree of freedom (block 7 frees it with 1)";
 }
 
+std::string ReactionOnFree(const ModelStore& store, int32_t n, int k) {
+  if (IsFixed(store.NodalRestraints(n, k))) return "";
+  if (store.Extension.HasSprings && store.Extension.Springs(n, k) != 0) return "";
+  return "node " + std::to_string(n) + " is free in " + DofName(k) +
+         " and has no spring: a reaction needs a fixed degree of freedom (block 7 fixes it with 0) or a spring";
+}
+
 std::string OffBar(const ModelStore& store, int32_t b, double x) {
   const double L = store.BarRecord[b].Length;
   if (x < 0) return "a distance along a bar must not be negative";

@@ -31,6 +31,10 @@ std::string SettlementOnFree(const ModelStore& store, int32_t n, int k);
 // A spring on degree of freedom k of node n, which must be free.
 std::string SpringOnFixed(const ModelStore& store, int32_t n, int k);
 
+// An influence surface of the reaction on degree of freedom k of node n,
+// which must be fixed or held by a spring.
+std::string ReactionOnFree(const ModelStore& store, int32_t n, int k);
+
 // A position x along bar b: not negative, and not beyond the bar's length
 // by more than rounding.
 std::string OffBar(const ModelStore& store, int32_t b, double x);

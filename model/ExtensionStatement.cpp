@@ -174,15 +174,26 @@ int32_t Statement::CaseNumber(int32_t count, bool caseSeen, std::string& name) {
   return number;
 }
 
-int32_t Statement::CombinationNumber(int32_t count) {
-  const std::string expected = "the combination number " + std::to_string(count + 1);
+int32_t Statement::NumberAfter(const char* noun, int64_t count) {
+  const std::string expected = "the " + std::string(noun) + " number " + std::to_string(count + 1);
   const std::string token = Coming();
   const int32_t number = Integer(expected);
   if (number != count + 1) {
-    Refuse(token, "combination " + std::to_string(number) +
+    Refuse(token, noun + (" " + std::to_string(number)) +
                       (number >= 1 && number <= count ? " is repeated" : " is out of order") + "; expected " + expected);
   }
   return number;
+}
+
+int32_t Statement::Item(const char* noun, const char* nouns, int32_t count) {
+  const std::string expected = std::string("a ") + noun + " number, 1 to " + std::to_string(count);
+  const std::string token = Coming();
+  const int32_t k = Integer(expected);
+  if (k < 1 || k > count) {
+    Fail(token, std::string("names ") + noun + " " + std::to_string(k) + ", but the model has " + Counted(count, noun, nouns),
+         expected);
+  }
+  return k;
 }
 
 std::vector<CombinationTerm> Statement::CombinationTerms() {

@@ -79,8 +79,12 @@ class Statement {
   // number must be count + 1; the first CASE may instead be 1, which names
   // the case that exists from the start.
   int32_t CaseNumber(int32_t count, bool caseSeen, std::string& name);
-  // After COMBO: the combination's number, which must be count + 1.
-  int32_t CombinationNumber(int32_t count);
+  // After COMBO or INFLUENCE: the number of the next `noun`
+  // ("combination"), which must be count + 1.
+  int32_t NumberAfter(const char* noun, int64_t count);
+  int32_t CombinationNumber(int32_t count) { return NumberAfter("combination", count); }
+  // One node or bar 1 … count, by its number.
+  int32_t Item(const char* noun, const char* nouns, int32_t count);
   // Nothing may follow.
   void End();
   // A first word that none of a reader's `keywords` is, nor END.

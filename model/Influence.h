@@ -23,9 +23,11 @@ namespace lorvana {
 // One ordinate along a bar: the value of the result for the unit force at
 // distance X from the bar's start node. Where the result itself jumps
 // under the force (the shear at its own point), the bar has two ordinates
-// at that X: the limit as the force comes from the start's side, then the
-// value with the force there, which the results along bars would give
-// (they take a force at the point as after it).
+// at that X: the value with the force there, which the results along bars
+// give (they read a point with a force on it as after the force, so it is
+// also the limit as the force comes from the start's side), then the limit
+// as the force comes from the end's side; at the bar's end, the first
+// alone.
 struct InfluenceOrdinate {
   double X = 0;
   double Value = 0;

@@ -323,4 +323,18 @@ void RequireMemoryForCases(const ModelStore& store, int64_t cases, int64_t combi
                " and " + Counted(barLoads, "load along a bar", "loads along bars"));
 }
 
+void RequireMemoryForInfluences(const ModelStore& store, int64_t surfaces) {
+  const double equations = static_cast<double>(EquationCount(store)), nodes = std::max(store.NodeCount, 0);
+  const double stations = (static_cast<double>(store.Extension.Stations) + 1) * std::max(store.BarCount, 0);
+  const double perSurface = (2 * equations + equations + nodes) * sizeof(double) +
+                            (stations + 2) * sizeof(InfluenceOrdinate) +
+                            std::max(store.BarCount, 0) * sizeof(std::vector<InfluenceOrdinate>);
+  const double bytes = static_cast<double>(surfaces) * perSurface + stations * 6 * sizeof(double);
+  const MemoryRoom room = MeasureMemoryRoom();
+  if (bytes <= UsableBytes(room)) return;
+  TooLarge("its influence surfaces need", bytes, room,
+           Counted(surfaces, "influence surface", "influence surfaces") + " of " +
+               std::to_string(EquationCount(store)) + " equations and " + Counted(static_cast<int64_t>(stations), "station", "stations"));
+}
+
 }  // namespace lorvana

@@ -266,6 +266,11 @@ void RequireMemoryForLoadCases(int64_t equations, int64_t cases, double bytes);
 // The same for what the model file's extension adds: its load cases and
 // combinations with the results of each, and its loads along bars.
 void RequireMemoryForCases(const ModelStore& store, int64_t cases, int64_t combinations, int64_t barLoads);
+// The same for the influence surfaces the extension asks for: each a row
+// of the solver's loads and displacements, its adjoint displacements, its
+// ordinates at the nodes and along the bars; and, once for all of them, the
+// fixed-end forces of a unit force at every bar's stations.
+void RequireMemoryForInfluences(const ModelStore& store, int64_t surfaces);
 // The same for AfterSolutionBytes: before the analysis, with the stations
 // its loads give, and again once the stations are known.
 void RequireMemoryForResultsAlongBars(const ModelStore& store);

@@ -51,6 +51,7 @@ class ExtensionReader {
         {"POINT", &ExtensionReader::PointLoad},
         {"AREA", &ExtensionReader::AreaLoad},
         {"LINE", &ExtensionReader::LineLoad},
+        {"INFLUENCE", &ExtensionReader::Influence},
     };
     return ReadStatement(*this, fileName_, line, keywords);
   }
@@ -65,6 +66,7 @@ class ExtensionReader {
         Statement(fileName_, line).Refuse(std::to_string(term.Case), MissingCase(n, term.Case, x_.CaseCount()));
       }
     }
+    FinishInfluences();
   }
 
  private:
@@ -347,6 +349,53 @@ class ExtensionReader {
   void AreaLoad(Statement& s) { DeckLoadOf(s, DeckLoadKind::Area); }
   void LineLoad(Statement& s) { DeckLoadOf(s, DeckLoadKind::Line); }
 
+  // INFLUENCE n "name" followed by the result:
+  //   BAR b MOMENT|SHEAR|TORSION AT a, BAR b START|END TORSION|BENDING|SHEAR,
+  //   NODE n RX|RY|W or REACTION n RX|RY|W.
+  void Influence(Statement& s) {
+    InfluenceRequest r;
+    r.Number = s.NumberAfter("influence surface", x_.Influences.Size());
+    r.Name = s.Name();
+    r.Line = s.Line().number;
+    const int what = s.TakeChoice({"BAR", "NODE", "REACTION"}, "the result: BAR, NODE or REACTION");
+    if (what == 0) {
+      r.Target = s.Item("bar", "bars", store_.BarCount);
+      const int quantity =
+          s.TakeChoice({"MOMENT", "SHEAR", "TORSION", "START", "END"}, "a result along the bar or an end of the bar");
+      if (quantity <= 2) {
+        r.Kind = InfluenceKind::AlongBar;
+        r.Quantity = quantity == 0 ? AlongQuantity::Moment : quantity == 1 ? AlongQuantity::Shear : AlongQuantity::Torsion;
+        if (!s.TakeKeyword("AT")) {
+          if (s.AtEnd()) s.Missing("AT and the distance from the bar's start node");
+          s.Fail(s.Peek(), "is not AT", "AT and the distance from the bar's start node");
+        }
+        const std::string token = s.Coming();
+        r.At = OnBar(s, r.Target, s.Real("the distance from the bar's start node"), token);
+      } else {
+        r.Kind = InfluenceKind::BarEnd;
+        r.Component = 3 * (quantity - 3) + 1 + s.TakeChoice({"TORSION", "BENDING", "SHEAR"}, "an end force");
+      }
+    } else {
+      r.Kind = what == 1 ? InfluenceKind::Displacement : InfluenceKind::Reaction;
+      r.Target = s.Item("node", "nodes", store_.NodeCount);
+      r.Component = ReadDof(s);
+    }
+    s.End();
+    x_.Influences.Append(std::move(r));
+    influenceLines_.push_back(s.Line());
+  }
+
+  // A reaction needs a support or a spring, which a later SPRING may give.
+  void FinishInfluences() {
+    for (int64_t n = 1; n <= x_.Influences.Size(); ++n) {
+      const InfluenceRequest& r = x_.Influences[n];
+      if (r.Kind != InfluenceKind::Reaction) continue;
+      const std::string why = ReactionOnFree(store_, r.Target, r.Component);
+      if (!why.empty()) Statement(fileName_, influenceLines_[static_cast<std::size_t>(n - 1)]).Refuse(std::to_string(r.Target), why);
+    }
+    if (x_.Influences.Size() > 0) RequireMemoryForInfluences(store_, x_.Influences.Size());
+  }
+
   ModelStore& store_;
   ModelExtension& x_;
   const std::string& fileName_;
@@ -356,6 +405,7 @@ class ExtensionReader {
   int64_t barLoads_ = 0;
   int64_t checkedSize_ = 0;
   std::vector<StatementLine> comboLines_;  // where each combination was written
+  std::vector<StatementLine> influenceLines_;  // where each influence surface was asked for
 };
 
 // A line whose first token is *LORVANA and second 1. Any other line, one

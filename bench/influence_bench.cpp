@@ -1,0 +1,130 @@
+// Influence surfaces against load cases: on a bridge deck of 16 girders of
+// 61 nodes (girders along X, diaphragms across, 1875 bars), the surfaces of
+// every bar's two end moments (START and END BENDING, 3750 surfaces),
+// against
+//   - AsManyCases: as many load cases, each a unit force at a node, with
+//     their end forces and reactions: what the surfaces should cost at most
+//     1.5 times;
+//   - BruteForceOneRun: a case per node, a unit force there, from whose end
+//     forces the end moments' ordinates at the nodes are read;
+//   - BruteForceRunEach: the same, each node's case a run of its own
+//     (assembly and factorisation every time).
+//
+//   scripts/bench.sh --benchmark_filter=Deck
+//
+// Each timed run is the assembly and AnalyseLoadCases, from the store as
+// the reader leaves it.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+
+#include "analysis/Analysis.h"
+#include "tests/models/Models.h"
+
+namespace lorvana {
+namespace {
+
+constexpr int Girders = 16, NodesAlong = 61;
+
+// Girders 2 apart along Y, nodes 0.5 apart along X, the end nodes of every
+// girder on supports that hold W; the nodes numbered across the deck, so
+// that the matrix's band is a row of nodes wide.
+test::Model Deck() {
+  test::Model model;
+  model.sections = {{3.0e7, 0.08, 1.2e7, 0.01}, {3.0e7, 0.01, 1.2e7, 0.002}};
+  for (int i = 0; i < NodesAlong; ++i) {
+    const bool support = i == 0 || i == NodesAlong - 1;
+    for (int j = 0; j < Girders; ++j) {
+      model.nodes.push_back({0.5 * i, 2.0 * j, test::NoLoad, support ? std::array<double, 3>{1, 1, 0} : test::Free});
+    }
+  }
+  auto node = [](int i, int j) { return i * Girders + j + 1; };
+  for (int j = 0; j < Girders; ++j) {
+    for (int i = 0; i + 1 < NodesAlong; ++i) model.bars.push_back({node(i, j), node(i + 1, j), 1});
+  }
+  for (int i = 0; i < NodesAlong; ++i) {
+    for (int j = 0; j + 1 < Girders; ++j) model.bars.push_back({node(i, j), node(i, j + 1), 2});
+  }
+  return model;
+}
+
+// The deck with the extension: `cases` cases, case c a unit force down at
+// node ((c − 1) mod nodes) + 1 (case 1 unloaded when there are surfaces),
+// and with `surfaces` the end moments of every bar.
+ModelStore DeckStore(int64_t cases, bool surfaces) {
+  ModelStore store = test::Loaded(Deck());
+  ModelExtension& x = store.Extension;
+  x.Present = true;
+  x.Springs.Resize(store.NodeCount, 3);
+  for (int64_t c = 1; c <= cases; ++c) {
+    LoadCase load;
+    load.Number = static_cast<int32_t>(c);
+    load.NodalLoads.Resize(store.NodeCount, 3);
+    load.Settlements.Resize(store.NodeCount, 3);
+    if (!surfaces) load.NodalLoads((c - 1) % store.NodeCount + 1, 3) = -1;
+    x.Cases.Append(std::move(load));
+  }
+  if (surfaces) {
+    for (int32_t b = 1; b <= store.BarCount; ++b) {
+      for (int component : {2, 5}) {
+        InfluenceRequest r;
+        r.Number = static_cast<int32_t>(x.Influences.Size()) + 1;
+        r.Kind = InfluenceKind::BarEnd;
+        r.Target = b;
+        r.Component = component;
+        x.Influences.Append(r);
+      }
+    }
+  }
+  return store;
+}
+
+void Analyse(benchmark::State& state, ModelStore& store) {
+  for (auto _ : state) {
+    AssembleStiffness(store);
+    AnalyseLoadCases(store);
+    benchmark::DoNotOptimize(store.Displacements[1]);
+  }
+  state.counters["equations"] = static_cast<double>(EquationCount(store));
+  state.counters["cases"] = static_cast<double>(store.Extension.CaseCount());
+  state.counters["surfaces"] = static_cast<double>(store.Extension.Influences.Size());
+}
+
+void DeckInfluenceSurfaces(benchmark::State& state) {
+  ModelStore store = DeckStore(1, true);
+  Analyse(state, store);
+}
+
+void DeckAsManyCases(benchmark::State& state) {
+  ModelStore store = DeckStore(2 * test::Loaded(Deck()).BarCount, false);
+  Analyse(state, store);
+}
+
+void DeckBruteForceOneRun(benchmark::State& state) {
+  ModelStore store = DeckStore(Girders * NodesAlong, false);
+  Analyse(state, store);
+}
+
+void DeckBruteForceRunEach(benchmark::State& state) {
+  ModelStore store = DeckStore(1, false);
+  for (auto _ : state) {
+    for (int32_t m = 1; m <= store.NodeCount; ++m) {
+      Matrix& loads = store.Extension.Cases[1].NodalLoads;
+      for (int64_t e = 1; e <= EquationCount(store); ++e) loads[e] = 0;
+      loads(m, 3) = -1;
+      AssembleStiffness(store);
+      AnalyseLoadCases(store);
+      benchmark::DoNotOptimize(store.EndForces(1, 2));
+    }
+  }
+  state.counters["runs"] = static_cast<double>(store.NodeCount);
+}
+
+BENCHMARK(DeckInfluenceSurfaces)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(DeckAsManyCases)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(DeckBruteForceOneRun)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(DeckBruteForceRunEach)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+}  // namespace
+}  // namespace lorvana
