@@ -12,6 +12,14 @@
 
 namespace lorvana {
 
+// How JSON and Python name a request: its kind ("along_bar", "bar_end",
+// "displacement", "reaction") and its component: "moment", "shear" or
+// "torsion" along a bar; the end force's name at a bar's end ("start" or
+// "end"); the displacement's or the action's name at a node.
+const char* InfluenceKindName(InfluenceKind kind);
+const char* InfluenceComponentName(const InfluenceRequest& request);
+inline const char* InfluenceEndName(const InfluenceRequest& request) { return request.Component <= 3 ? "start" : "end"; }
+
 // "influence": per surface its number, name and request, the ordinates at
 // the nodes (node n at index n − 1), per bar the x and the values of its
 // ordinates, and the largest and the least with where they are. Reals read

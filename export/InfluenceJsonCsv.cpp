@@ -19,30 +19,12 @@ PlanePoint PointAlong(const ModelStore& store, int32_t b, double x) {
 
 void Request(JsonWriter& json, const InfluenceRequest& r) {
   json.Key("request").BeginObject();
-  switch (r.Kind) {
-    case InfluenceKind::AlongBar:
-      json.Key("kind").Value(std::string_view("along_bar"));
-      json.Key("bar").Value(r.Target);
-      json.Key("component").Value(std::string_view(AlongQuantityNames[static_cast<int>(r.Quantity)]));
-      json.Key("at").Value(r.At);
-      break;
-    case InfluenceKind::BarEnd:
-      json.Key("kind").Value(std::string_view("bar_end"));
-      json.Key("bar").Value(r.Target);
-      json.Key("end").Value(std::string_view(r.Component <= 3 ? "start" : "end"));
-      json.Key("component").Value(std::string_view(EndForceNames[r.Component <= 3 ? r.Component : r.Component - 3]));
-      break;
-    case InfluenceKind::Displacement:
-      json.Key("kind").Value(std::string_view("displacement"));
-      json.Key("node").Value(r.Target);
-      json.Key("component").Value(std::string_view(DisplacementNames[r.Component]));
-      break;
-    case InfluenceKind::Reaction:
-      json.Key("kind").Value(std::string_view("reaction"));
-      json.Key("node").Value(r.Target);
-      json.Key("component").Value(std::string_view(NodalActionNames[r.Component]));
-      break;
-  }
+  json.Key("kind").Value(std::string_view(InfluenceKindName(r.Kind)));
+  const bool onBar = r.Kind == InfluenceKind::AlongBar || r.Kind == InfluenceKind::BarEnd;
+  json.Key(onBar ? "bar" : "node").Value(r.Target);
+  if (r.Kind == InfluenceKind::BarEnd) json.Key("end").Value(std::string_view(InfluenceEndName(r)));
+  json.Key("component").Value(std::string_view(InfluenceComponentName(r)));
+  if (r.Kind == InfluenceKind::AlongBar) json.Key("at").Value(r.At);
   json.EndObject();
 }
 
@@ -71,6 +53,26 @@ std::string PlaceLine(const InfluencePlace& p) {
 }
 
 }  // namespace
+
+const char* InfluenceKindName(InfluenceKind kind) {
+  switch (kind) {
+    case InfluenceKind::AlongBar: return "along_bar";
+    case InfluenceKind::BarEnd: return "bar_end";
+    case InfluenceKind::Displacement: return "displacement";
+    case InfluenceKind::Reaction: return "reaction";
+  }
+  return "";
+}
+
+const char* InfluenceComponentName(const InfluenceRequest& r) {
+  switch (r.Kind) {
+    case InfluenceKind::AlongBar: return AlongQuantityNames[static_cast<int>(r.Quantity)];
+    case InfluenceKind::BarEnd: return EndForceNames[r.Component <= 3 ? r.Component : r.Component - 3];
+    case InfluenceKind::Displacement: return DisplacementNames[r.Component];
+    case InfluenceKind::Reaction: return NodalActionNames[r.Component];
+  }
+  return "";
+}
 
 bool InfluenceExists(const ModelStore& store, int32_t surface) {
   return surface >= 1 && surface <= store.Influence.Size();
