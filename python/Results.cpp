@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "analysis/Analysis.h"
+#include "analysis/Influence.h"
 #include "app/RunAnalysis.h"
 #include "export/AlongBarsExport.h"
 #include "export/Export.h"
@@ -480,6 +481,25 @@ are also results.displacements, results.end_forces and results.reactions.)")
         for (int32_t n = 1; n <= r.store->Influence.Size(); ++n) surfaces[py::int_(n)] = Influence{r.store, n};
         return surfaces;
       }, "The influence surfaces by their numbers: {1: Influence, ...}; empty without INFLUENCE.")
+      .def("influence_at", [](const Results& r, int32_t n, double x, double y) {
+        RequireFinite({{"x", x}, {"y", y}});
+        const ModelStore& s = *r.store;
+        if (!InfluenceExists(s, n)) {
+          throw py::index_error("influence surface " + std::to_string(n) + ", but the model has " +
+                                Counted(s.Influence.Size(), "influence surface", "influence surfaces"));
+        }
+        py::gil_scoped_release unlocked;
+        return Guarded([&] {
+          const DeckPlace place = LocateOnDeck(s, {x, y});
+          if (place.kind == DeckPlace::Off) {
+            throw EModelError("No load may stand at (" + RoundTrip(x) + ", " + RoundTrip(y) + "): it is off the deck.",
+                              place.Why);
+          }
+          return OrdinateAt(s, s.Influence[n], place);
+        });
+      }, py::arg("number"), py::arg("x"), py::arg("y"), R"(The ordinate of influence surface `number` for a unit force downward at
+(x, y), anywhere on the deck: on a bar exact, inside a cell the corners'
+ordinates by their shares. A point off the deck is a lorvana.Error.)")
       .def_property_readonly("solver", [](const Results& r) {
         return SolverName(*r.store).empty() ? std::string("exact") : SolverName(*r.store);
       }, "The solver the run used: \"exact\", \"renumbered\" or \"sparse\".")

@@ -89,3 +89,21 @@ def test_surfaces_are_the_bits_of_the_clis_json(beam, cli, tmp_path):
         along = np.array([[b["bar"], x, v] for b in surface["along_bars"] for x, v in zip(b["x"], b["value"])])
         assert same_bits(mine.along_bars, along.reshape(-1, 3))
         assert mine.max["value"] == surface["max"]["value"] and mine.min["value"] == surface["min"]["value"]
+
+
+def test_influence_at_anywhere_on_the_deck(beam):
+    _, results = beam
+    # On a bar the ordinate is exact: the moment line between the stations too.
+    for x in (0.5, 1.0, 2.0, 3.25):
+        assert results.influence_at(1, x, 0.0) == pytest.approx(float(moment_at_midspan(x)), abs=1e-12)
+    # A line of bars draws no cell: beside it there is no deck.
+    with pytest.raises(lorvana.Error, match="off the deck"):
+        results.influence_at(1, 1.0, 0.5)
+
+
+def test_influence_at_refuses_what_the_run_lacks(examples):
+    results = lorvana.read(examples / "floor-cases.txt").run()
+    with pytest.raises(IndexError, match="influence surface 1, but the model has 0 influence surfaces"):
+        results.influence_at(1, 1.0, 1.0)
+    with pytest.raises(ValueError):
+        results.influence_at(1, float("nan"), 1.0)
