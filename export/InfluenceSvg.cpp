@@ -16,6 +16,7 @@
 #include "export/SvgLabels.h"
 #include "export/SvgPanel.h"
 #include "export/SvgText.h"
+#include "model/Errors.h"
 #include "report/InfluenceReport.h"
 
 namespace lorvana {
@@ -244,6 +245,8 @@ SvgPanel ColourBar(const ModelStore& store, int32_t surface, double largest, boo
 }  // namespace
 
 std::string InfluenceSvgText(const ModelStore& store, const std::string& modelName, int32_t surface) {
+  // The command line has refused a surface the model file does not ask for.
+  if (!InfluenceExists(store, surface)) throw EInternalError("no influence surface " + std::to_string(surface));
   const InfluenceSurface& s = store.Influence[surface];
   const Plan plan = PlanOf(store);
   const bool cells = InfluenceOverCells(store);

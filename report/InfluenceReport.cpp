@@ -46,20 +46,6 @@ void AppendExtreme(std::string& out, std::string_view label, const InfluencePlac
   out += LineEnd;
 }
 
-// "Barra 3 (nós 4 a 7, comprimento 2.5000)", as the results along the bars head a bar.
-void AppendBarLine(std::string& out, const ModelStore& store, int32_t b) {
-  out += BarBlock;
-  AppendInteger(out, b);
-  out += BarNodes;
-  AppendInteger(out, store.BarStartNode[b]);
-  out += BarNodesTo;
-  AppendInteger(out, store.BarEndNode[b]);
-  out += BarLength;
-  out += Position(store.BarRecord[b].Length);
-  out += BarBlockEnd;
-  out += LineEnd;
-}
-
 void AppendStations(std::string& out, const ModelStore& store, const InfluenceSurface& s, int decimals) {
   const ColumnLayout table("", 0, StationOrdinateColumns, UnitsOf(store.Extension));
   for (int32_t b = 1; b <= store.BarCount; ++b) {
