@@ -219,22 +219,30 @@ std::string PlaceText(const InfluencePlace& p) {
          std::string(PointClose);
 }
 
-// The scale: the bands from −largest to +largest, five values under them.
-SvgPanel ColourBar(const ModelStore& store, int32_t surface, double largest, bool cells) {
+// The key: over cells the bands from −largest to +largest with five values
+// under them; along the bars the two colours of the line's sign.
+SvgPanel Key(const ModelStore& store, int32_t surface, double largest, bool cells) {
   SvgPanel panel;
   panel.Say(std::string(OrdinateScale) + OrdinateUnit(store, surface), 13, true);
-  const double width = 300, band = width / Bands;
-  std::string bar;
-  for (int k = 0; k < Bands; ++k) {
-    bar += "<rect x=\"" + Pixels(k * band) + "\" y=\"4\" width=\"" + Pixels(band) + "\" height=\"14\" fill=\"" +
-           BandColour((k + 0.5) / Bands) + "\"/>";
+  std::string key;
+  if (cells) {
+    const double width = 300, band = width / Bands;
+    for (int k = 0; k < Bands; ++k) {
+      key += "<rect x=\"" + Pixels(k * band) + "\" y=\"4\" width=\"" + Pixels(band) + "\" height=\"14\" fill=\"" +
+             BandColour((k + 0.5) / Bands) + "\"/>";
+    }
+    key += "<rect x=\"0\" y=\"4\" width=\"" + Pixels(width) + "\" height=\"14\" fill=\"none\" stroke=\"#555\"/>";
+    for (int k = 0; k <= Bands; k += Bands / 4) {
+      key += "<text x=\"" + Pixels(k * band) + "\" y=\"32\" font-size=\"11\" text-anchor=\"middle\">" +
+             Short(largest * (2.0 * k / Bands - 1)) + "</text>";
+    }
+  } else {
+    key = "<rect x=\"0\" y=\"2\" width=\"30\" height=\"12\" fill=\"" + std::string(PositiveFill) +
+          "\" fill-opacity=\"0.6\"/>" + SvgPanel::Text(38, 8, std::string(PositiveOrdinate)) +
+          "<rect x=\"0\" y=\"22\" width=\"30\" height=\"12\" fill=\"" + std::string(NegativeFill) +
+          "\" fill-opacity=\"0.6\"/>" + SvgPanel::Text(38, 28, std::string(NegativeOrdinate));
   }
-  bar += "<rect x=\"0\" y=\"4\" width=\"" + Pixels(width) + "\" height=\"14\" fill=\"none\" stroke=\"#555\"/>";
-  for (int k = 0; k <= Bands; k += Bands / 4) {
-    bar += "<text x=\"" + Pixels(k * band) + "\" y=\"32\" font-size=\"11\" text-anchor=\"middle\">" +
-           Short(largest * (2.0 * k / Bands - 1)) + "</text>";
-  }
-  panel.Draw(bar, 40);
+  panel.Draw(key, 40);
   panel.Say(std::string(UnitForceLegend), 12);
   panel.Say(std::string(cells ? CellsLegend : LineLegend), 12);
   if (cells) panel.Say(std::string(UnloadedCellLegend), 12);
@@ -287,10 +295,14 @@ std::string InfluenceSvgText(const ModelStore& store, const std::string& modelNa
     const double rx = spot.x + spot.nx * depth, ry = spot.y + spot.ny * depth, r = 0.5 * font;
     marks += "<circle class=\"mark\" cx=\"" + Pixels(rx) + "\" cy=\"" + Pixels(ry) + "\" r=\"" + Pixels(r) + "\"/>\n";
     labels.Reserve(rx - r, ry - r, rx + r, ry + r);
-    // The label clear of the ring: above it on the cells, beyond it on the line.
-    const LabelSpot at = cells ? LabelSpot{rx, ry - r - font}
-                               : BeyondDiagram(spot.x, spot.y, spot.nx, spot.ny, p->Value, k, r + font);
-    labels.Place(at.x, at.y, std::string(p == &s.Max ? MaxMark : MinMark) + Short(p->Value), font, "value");
+    // The label clear of the ring: on the line beyond it, else (a bar
+    // across the page leaves no room beside the ring) above it or below.
+    const std::string text = std::string(p == &s.Max ? MaxMark : MinMark) + Short(p->Value);
+    const LabelSpot beyond = BeyondDiagram(spot.x, spot.y, spot.nx, spot.ny, p->Value, k, r + font);
+    const LabelSpot above{rx, ry - r - font}, below{rx, ry + r + font};
+    for (const LabelSpot& at : cells ? std::vector{above, below} : std::vector{beyond, above, below}) {
+      if (labels.Place(at.x, at.y, text, font, "value")) break;
+    }
   }
   bounds.Add(labels.placed);
 
@@ -313,7 +325,7 @@ std::string InfluenceSvgText(const ModelStore& store, const std::string& modelNa
   const std::string drawing = surfaceSvg + "<g id=\"bars\">\n" + bars + "</g>\n<g id=\"nodes\">\n" + nodes +
                               "</g>\n<g id=\"marks\">\n" + marks + "</g>\n<g id=\"labels\">\n" + labels.svg + "</g>\n";
   return SvgPage("Lorvana: " + modelName + std::string(InfluenceDocument) + std::to_string(surface), head, drawing,
-                 bounds, {title, ColourBar(store, surface, largest, cells)});
+                 bounds, {title, Key(store, surface, largest, cells)});
 }
 
 }  // namespace lorvana

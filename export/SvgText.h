@@ -197,6 +197,8 @@ inline constexpr std::string_view UnloadedCellLegend =
 inline constexpr std::string_view LineLegend =
     "Sem células no tabuleiro: a linha de influência ao longo das barras, a ordenada positiva (vermelho) abaixo "
     "das barras ao longo de X e à direita das barras ao longo de Y, a negativa (azul) do outro lado.";
+inline constexpr std::string_view PositiveOrdinate = "ordenada positiva";
+inline constexpr std::string_view NegativeOrdinate = "ordenada negativa";
 inline constexpr std::string_view MarksLegend = "Círculos: a ordenada máxima e a mínima.";
 
 }  // namespace lorvana::svg_text
