@@ -1,7 +1,8 @@
-// Every fixed text of the drawings (--svg, --svg-envelope, --svg-deflection
-// and a slab's maps), in the report's language; UTF-8, as SVG is. The words
-// the report has too (a load case, a combination, the loads along bars, the
-// units) are taken from report/ReportText.h, so that both say the same.
+// Every fixed text of the drawings (--svg, --svg-envelope, --svg-deflection,
+// --svg-influence and a slab's maps), in the report's language; UTF-8, as
+// SVG is. The words the report has too (a load case, a combination, the
+// loads along bars, the units, what an influence surface is of) are taken
+// from report/, so that both say the same.
 #pragma once
 
 #include <string>

@@ -44,7 +44,6 @@ constexpr std::string_view AtNodesHeading = "Ordenadas nos n\xF3s";
 constexpr std::string_view AlongBarsHeading = "Ordenadas ao longo das barras";
 constexpr std::string_view ExtremesOnlyInfluenceNote =
     "Somente a maior e a menor ordenada de cada barra (modelo com muitas barras); todas em --json e --csv.";
-constexpr std::string_view OrdinateWord = "Ordenada";
 constexpr Column NodeOrdinateColumns[] = {{"Ordenada", Quantity::None, 20}};
 constexpr Column StationOrdinateColumns[] = {{"x", Quantity::Length, 12}, {"Ordenada", Quantity::None, 20}};
 constexpr Column BarOrdinateColumns[] = {{"M\xE1xima", Quantity::None, 14}, {"x", Quantity::Length, 10},
