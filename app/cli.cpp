@@ -1,6 +1,7 @@
 // lorvana-cli: the analysis run from a terminal or a script.
 //   lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR] [--svg FILE [--case N | --combination N]] [--summary]
-//               [--svg-envelope FILE] [--svg-deflection FILE] [--stations all | --stations extremes]
+//               [--svg-envelope FILE] [--svg-deflection FILE] [--svg-influence FILE [--influence N]]
+//               [--stations all | --stations extremes]
 //               [--solver exact|renumbered|sparse|auto] [--progress | --no-progress]
 //   lorvana-cli mesh SLAB MODEL
 // Silent on success unless asked for a summary, or warned by the reader of a
@@ -29,6 +30,7 @@
 #include "app/TerminalProgress.h"
 #include "export/AlongBarsExport.h"
 #include "export/Export.h"
+#include "export/InfluenceExport.h"
 #include "model/Errors.h"
 #include "model/Files.h"
 
@@ -55,6 +57,7 @@ std::string Usage() {
   return "Usage: lorvana-cli INPUT OUTPUT [--json FILE] [--csv DIR]\n"
          "                   [--svg FILE [--case N | --combination N]] [--summary]\n"
          "                   [--svg-envelope FILE] [--svg-deflection FILE]\n"
+         "                   [--svg-influence FILE [--influence N]]\n"
          "                   [--stations all | --stations extremes]\n"
          "                   [--solver " + SolverList("|", "|") + "]\n"
          "                   [--progress | --no-progress] [--csv-locale " + CsvLocaleList("|", "|") + "]\n"
@@ -88,6 +91,10 @@ std::string Usage() {
          "  --combination N  combination N\n"
          "  --svg-envelope FILE    the envelope of bending moments in plan\n"
          "  --svg-deflection FILE  the deflected shape, seen from the front\n"
+         "With INFLUENCE statements, the report, --json, --csv (influence.csv) and\n"
+         "--summary give every influence surface, and\n"
+         "  --svg-influence FILE  draws one in plan, coloured by its ordinates\n"
+         "  --influence N         influence surface N (the default: surface 1)\n"
          "The report gives the results along every bar at each station up to 200\n"
          "bars, and only each bar's extremes from there on (every station stays in\n"
          "--json and --csv):\n"
@@ -132,14 +139,16 @@ void Warnings(const std::vector<std::string>& notes) {
 
 // What is asked for beside the report; an empty name is not asked for.
 struct Extras {
-  std::string json, csv, svg, svgEnvelope, svgDeflection;
+  std::string json, csv, svg, svgEnvelope, svgDeflection, svgInfluence;
   bool summary = false;
+  int32_t influence = 1;  // the surface --svg-influence draws
   std::string choiceOption;  // "--case" or "--combination" when given
   std::string stations;      // "all" or "extremes" when given
   lorvana::ResultChoice choice;
   lorvana::CsvStyle csvStyle;
   bool Any() const {
-    return !json.empty() || !csv.empty() || !svg.empty() || !svgEnvelope.empty() || !svgDeflection.empty() || summary;
+    return !json.empty() || !csv.empty() || !svg.empty() || !svgEnvelope.empty() || !svgDeflection.empty() ||
+           !svgInfluence.empty() || summary;
   }
 };
 
@@ -147,7 +156,7 @@ struct Extras {
 // text leaves no file behind. Gives the summary, for standard output.
 std::string WriteExtras(lorvana::ModelStore& store, const std::string& modelName, const Extras& extras) {
   lorvana::ComputeReactions(store);
-  std::string json, svg, svgEnvelope, svgDeflection, summary;
+  std::string json, svg, svgEnvelope, svgDeflection, svgInfluence, summary;
   std::vector<lorvana::NamedText> csv;
   if (!extras.json.empty()) json = lorvana::JsonText(store, modelName);
   if (!extras.csv.empty()) csv = lorvana::CsvTexts(store, extras.csvStyle);
@@ -155,6 +164,7 @@ std::string WriteExtras(lorvana::ModelStore& store, const std::string& modelName
   if (extras.summary) summary = lorvana::SummaryText(store, modelName);
   if (!extras.svgEnvelope.empty()) svgEnvelope = lorvana::EnvelopeSvgText(store, modelName);
   if (!extras.svgDeflection.empty()) svgDeflection = lorvana::DeflectionSvgText(store, modelName, extras.choice);
+  if (!extras.svgInfluence.empty()) svgInfluence = lorvana::InfluenceSvgText(store, modelName, extras.influence);
 
   if (!extras.json.empty()) lorvana::WriteTextFile(extras.json, json);
   if (!extras.csv.empty()) {
@@ -164,6 +174,7 @@ std::string WriteExtras(lorvana::ModelStore& store, const std::string& modelName
   if (!extras.svg.empty()) lorvana::WriteTextFile(extras.svg, svg);
   if (!extras.svgEnvelope.empty()) lorvana::WriteTextFile(extras.svgEnvelope, svgEnvelope);
   if (!extras.svgDeflection.empty()) lorvana::WriteTextFile(extras.svgDeflection, svgDeflection);
+  if (!extras.svgInfluence.empty()) lorvana::WriteTextFile(extras.svgInfluence, svgInfluence);
   return summary;
 }
 
@@ -180,7 +191,7 @@ std::vector<NamedPath> PathsOfRun(const std::string& input, const std::string& o
   std::vector<NamedPath> paths = {{"INPUT", input}, {"OUTPUT", output}};
   for (auto [what, path] : {std::pair{"--json", &extras.json}, {"--svg", &extras.svg},
                             {"--svg-envelope", &extras.svgEnvelope}, {"--svg-deflection", &extras.svgDeflection},
-                            {"--csv", &extras.csv}}) {
+                            {"--svg-influence", &extras.svgInfluence}, {"--csv", &extras.csv}}) {
     if (!path->empty()) paths.push_back({what, *path});
   }
   if (!extras.csv.empty()) {
@@ -274,6 +285,8 @@ int main(int argc, char** argv) {
   Value& svg = line.AddValue("--svg", "a name", IsName);
   Value& svgEnvelope = line.AddValue("--svg-envelope", "a name", IsName);
   Value& svgDeflection = line.AddValue("--svg-deflection", "a name", IsName);
+  Value& svgInfluence = line.AddValue("--svg-influence", "a name", IsName);
+  Value& influence = line.AddValue("--influence", "a number from 1", IsCaseNumber);
   Value& caseNumber = line.AddValue("--case", "a number from 1", IsCaseNumber);
   Value& combination = line.AddValue("--combination", "a number from 1", IsCaseNumber);
   Value& stations = line.AddValue("--stations", "all or extremes", IsStations);
@@ -290,7 +303,8 @@ int main(int argc, char** argv) {
 
   Extras extras;
   for (auto [file, option] : {std::pair{&extras.json, &json}, {&extras.csv, &csv}, {&extras.svg, &svg},
-                              {&extras.svgEnvelope, &svgEnvelope}, {&extras.svgDeflection, &svgDeflection}}) {
+                              {&extras.svgEnvelope, &svgEnvelope}, {&extras.svgDeflection, &svgDeflection},
+                              {&extras.svgInfluence, &svgInfluence}}) {
     if (option->Given()) *file = option->Text();
   }
   extras.summary = summary.on;
@@ -301,6 +315,7 @@ int main(int argc, char** argv) {
                      std::stoi(o->Text())};
   }
   if (stations.Given()) extras.stations = stations.Text();
+  if (influence.Given()) extras.influence = std::stoi(influence.Text());
   for (const lorvana::NamedCsvStyle& l : lorvana::CsvLocales) {
     if (csvLocale.Given() && csvLocale.Text() == l.name) extras.csvStyle = l.style;
   }
@@ -326,6 +341,7 @@ int main(int argc, char** argv) {
     return line.WrongUsage(extras.choiceOption + " chooses what --svg draws");
   }
   if (csvLocale.Given() && extras.csv.empty()) return line.WrongUsage("--csv-locale chooses how --csv writes");
+  if (influence.Given() && extras.svgInfluence.empty()) return line.WrongUsage("--influence chooses what --svg-influence draws");
   const std::string shared = SharedPath(PathsOfRun(names[0], names[1], extras));
   if (!shared.empty()) return line.WrongUsage(shared);
   StopOnSignals();
@@ -372,6 +388,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s %d, but the model has %s; nothing was drawn\n", Program, extras.choiceOption.c_str(),
                    extras.choice.number,
                    lorvana::Counted(count, isCase ? "load case" : "combination", isCase ? "load cases" : "combinations").c_str());
+      Warnings(store->ReadNotes);
+      return 2;
+    }
+    // So is a drawing of an influence surface the model does not ask for.
+    const int32_t surfaces = static_cast<int32_t>(store->Extension.Influences.Size());
+    if (!extras.svgInfluence.empty() && extras.influence > surfaces) {
+      clear();
+      std::fprintf(stderr, "%s: --svg-influence of influence surface %d, but the model has %s; nothing was drawn\n",
+                   Program, extras.influence, lorvana::Counted(surfaces, "influence surface", "influence surfaces").c_str());
       Warnings(store->ReadNotes);
       return 2;
     }

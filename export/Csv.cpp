@@ -3,6 +3,7 @@
 // another is asked for; a header row, "\n" line ends.
 #include "export/AlongBarsExport.h"
 #include "export/Export.h"
+#include "export/InfluenceExport.h"
 #include "export/Results.h"
 #include "export/SlabExport.h"
 
@@ -99,6 +100,7 @@ std::vector<NamedText> CsvTexts(const ModelStore& store, CsvStyle style) {
   if (x.Present) {
     for (NamedText& text : AlongBarsCsvTexts(store)) files.push_back(std::move(text));
   }
+  if (store.Influence.Size() > 0) files.push_back(InfluenceCsv(store));
   if (store.Slab.Present) {
     files.push_back(SlabCsv(store));
     files.push_back(SlabBeamsCsv(store));

@@ -16,7 +16,7 @@ namespace lorvana {
 // the reactions and the equilibrium check. Reals read back to the same bits.
 // With the extension, the top-level results are case 1's, and `units`,
 // `cases` and `combinations` follow, each case and combination shaped as
-// the top level.
+// the top level; with influence surfaces, `influence`.
 std::string JsonText(const ModelStore& store, const std::string& modelName);
 
 // How CSV separates its cells and writes the decimal point of its reals.
@@ -41,7 +41,8 @@ inline constexpr NamedCsvStyle CsvLocales[] = {
 // displacements.csv, end-forces.csv and reactions.csv: a header row, then
 // one row per node, bar end or supported node; reals written so that they
 // read back to the same bits. With the extension, a first column `case`:
-// every load case ("1", "2"...), then every combination ("C1", "C2"...).
+// every load case ("1", "2"...), then every combination ("C1", "C2"...);
+// with influence surfaces, influence.csv.
 struct NamedText {
   std::string name;
   std::string text;
@@ -50,7 +51,7 @@ std::vector<NamedText> CsvTexts(const ModelStore& store, CsvStyle style = {});
 // Every name CsvTexts may give a file, whatever the model.
 inline constexpr const char* CsvFileNames[] = {"displacements.csv", "end-forces.csv", "reactions.csv",
                                               "along-bars.csv",    "envelope.csv",   "slab.csv",
-                                              "slab-beams.csv"};
+                                              "slab-beams.csv",    "influence.csv"};
 
 // A self-contained SVG drawing of the grid in plan with the results of one
 // load case or combination (which must exist) and its loads, along the bars

@@ -8,6 +8,7 @@
 
 #include "export/AlongBarsExport.h"
 #include "export/Export.h"
+#include "export/InfluenceExport.h"
 #include "export/JsonWriter.h"
 #include "export/Results.h"
 #include "export/SlabExport.h"
@@ -236,6 +237,10 @@ std::string JsonText(const ModelStore& store, const std::string& modelName) {
     json.EndArray();
     json.Key("envelope");
     WriteEnvelopeJson(json, store);
+    if (store.Influence.Size() > 0) {
+      json.Key("influence");
+      WriteInfluenceJson(json, store);
+    }
   }
 
   if (store.Slab.Present) {

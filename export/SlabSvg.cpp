@@ -23,19 +23,6 @@ constexpr double LegendHeight = 46;
 constexpr int Bands = 12;
 constexpr int Subdivisions = 2;  // per cell and direction, for the bilinear shading
 
-// Blue for the negative end of a band scale, red for the positive.
-std::string BandColour(double t) {
-  const double lo[3] = {33, 102, 172}, mid[3] = {247, 247, 247}, hi[3] = {178, 24, 43};
-  double rgb[3];
-  for (int k = 0; k < 3; ++k) {
-    rgb[k] = t < 0.5 ? lo[k] + (mid[k] - lo[k]) * (t / 0.5) : mid[k] + (hi[k] - mid[k]) * ((t - 0.5) / 0.5);
-  }
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(std::lround(rgb[0])),
-                static_cast<int>(std::lround(rgb[1])), static_cast<int>(std::lround(rgb[2])));
-  return text;
-}
-
 struct Frame {
   double x0, y0, scale, minX, maxY;  // panel origin in pixels, pixels per length, the slab's corner
   double X(double x) const { return x0 + Margin + (x - minX) * scale; }
@@ -90,7 +77,7 @@ class SlabDrawing {
             const double y2 = g_.Y[j] + (g_.Y[j + 1] - g_.Y[j]) * (b + 1) * step;
             svg += "<rect x=\"" + Pixels(f.X(x1)) + "\" y=\"" + Pixels(f.Y(y2)) + "\" width=\"" +
                    Pixels(f.X(x2) - f.X(x1)) + "\" height=\"" + Pixels(f.Y(y1) - f.Y(y2)) + "\" fill=\"" +
-                   BandColour(Band(value, largest)) + "\"/>\n";
+                   BandColour(BandOf(value, largest, Bands)) + "\"/>\n";
           }
         }
       }
@@ -109,13 +96,6 @@ class SlabDrawing {
       if (Locate(o, p) != Where::Outside) return false;
     }
     return true;
-  }
-
-  // The middle of the band that holds `value`, from 0 (−largest) to 1 (+largest).
-  static double Band(double value, double largest) {
-    if (largest == 0) return 0.5;
-    const int band = std::clamp(static_cast<int>(std::floor((value / largest + 1) / 2 * Bands)), 0, Bands - 1);
-    return (band + 0.5) / Bands;
   }
 
   std::string Line(const Frame& f, SlabPoint a, SlabPoint b, const char* cls) const {

@@ -1,6 +1,7 @@
 // A few lines for a terminal, read by a person: four significant digits.
 #include "export/AlongBarsExport.h"
 #include "export/Export.h"
+#include "export/InfluenceExport.h"
 #include "export/Results.h"
 #include "model/Errors.h"
 
@@ -56,7 +57,7 @@ std::string SummaryText(const ModelStore& store, const std::string& modelName) {
               AlongBarsSummaryLines(store, results, "  ");
     }
   }
-  return text;
+  return text + InfluenceSummaryLines(store);
 }
 
 }  // namespace lorvana

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "export/Results.h"
 #include "export/SvgLabels.h"
@@ -28,6 +29,24 @@ void Bounds::Add(double x, double y) {
   }
   x0 = std::min(x0, x), x1 = std::max(x1, x);
   y0 = std::min(y0, y), y1 = std::max(y1, y);
+}
+
+std::string BandColour(double t) {
+  const double lo[3] = {33, 102, 172}, mid[3] = {247, 247, 247}, hi[3] = {178, 24, 43};
+  double rgb[3];
+  for (int k = 0; k < 3; ++k) {
+    rgb[k] = t < 0.5 ? lo[k] + (mid[k] - lo[k]) * (t / 0.5) : mid[k] + (hi[k] - mid[k]) * ((t - 0.5) / 0.5);
+  }
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(std::lround(rgb[0])),
+                static_cast<int>(std::lround(rgb[1])), static_cast<int>(std::lround(rgb[2])));
+  return text;
+}
+
+double BandOf(double value, double largest, int bands) {
+  if (largest == 0) return 0.5;
+  const int band = std::clamp(static_cast<int>(std::floor((value / largest + 1) / 2 * bands)), 0, bands - 1);
+  return (band + 0.5) / bands;
 }
 
 double TextWidth(const std::string& text, double size, bool bold) {

@@ -60,6 +60,13 @@ class SvgPanel {
   std::vector<Item> items_;
 };
 
+// A scale of bands from blue (the most negative value) through near white
+// (0) to red (the most positive): the colour at t from 0 to 1, and the
+// middle of the band of `bands` equal ones from −largest to +largest that
+// holds `value`.
+std::string BandColour(double t);
+double BandOf(double value, double largest, int bands);
+
 // The whole SVG document. `drawing` holds the drawn elements, all within
 // `bounds`; `head` the style and definitions.
 std::string SvgPage(const std::string& title, const std::string& head, const std::string& drawing, const Bounds& bounds,

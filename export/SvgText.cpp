@@ -1,6 +1,8 @@
 #include "export/SvgText.h"
 
 #include "model/CodePage.h"
+#include "report/InfluenceReport.h"
+#include "report/InfluenceText.h"
 
 namespace lorvana::svg_text {
 
@@ -58,5 +60,34 @@ std::string BarLoadName(const ModelStore& store, const BarLoad& load, double fac
 }
 
 std::string LoadCount(std::size_t count) { return " (" + std::to_string(count) + " cargas)"; }
+
+std::string InfluenceName(const ModelStore& store, int32_t surface) {
+  std::string text = FromReport(InfluenceOverCells(store) ? report_text::InfluenceSurfaceTitle : report_text::InfluenceLineTitle);
+  text += std::to_string(surface);
+  const std::string& name = store.Influence[surface].Name;
+  if (!name.empty()) text += FromReport(report_text::NameOpen) + ModelText(name) + FromReport(report_text::NameClose);
+  return text;
+}
+
+std::string InfluenceResult(const ModelStore& store, int32_t surface) {
+  return FromReport(report_text::ResultLabel) + FromReport(InfluenceResultText(store, store.Extension.Influences[surface]));
+}
+
+std::string OrdinateUnit(const ModelStore& store, int32_t surface) {
+  const Units units = lorvana::UnitsOf(store.Extension);
+  const report_text::Quantity q = InfluenceQuantity(store.Extension.Influences[surface]);
+  return InParentheses(FromReport(units.Of(q)) + std::string(UnitPer) +
+                       FromReport(units.force));
+}
+
+namespace {
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+  return FromReport(text.substr(first, last - first + 1));
+}
+}  // namespace
+
+std::string MaxOrdinateName() { return Trimmed(report_text::MaxOrdinate); }
+std::string MinOrdinateName() { return Trimmed(report_text::MinOrdinate); }
 
 }  // namespace lorvana::svg_text

@@ -1,7 +1,8 @@
-// Every fixed text of the drawings (--svg, --svg-envelope, --svg-deflection
-// and a slab's maps), in the report's language; UTF-8, as SVG is. The words
-// the report has too (a load case, a combination, the loads along bars, the
-// units) are taken from report/ReportText.h, so that both say the same.
+// Every fixed text of the drawings (--svg, --svg-envelope, --svg-deflection,
+// --svg-influence and a slab's maps), in the report's language; UTF-8, as
+// SVG is. The words the report has too (a load case, a combination, the
+// loads along bars, the units, what an influence surface is of) are taken
+// from report/, so that both say the same.
 #pragma once
 
 #include <string>
@@ -166,5 +167,39 @@ inline constexpr std::string_view SlabLegend =
     "Bordas: grossa engastada, contínua apoiada, tracejada livre; vigas em cinza tracejado, suas linhas "
     "coloridas além da escala (o momento da viga com o da laje); pilares: quadrados pretos.";
 inline constexpr std::string_view SlabMapNames[3] = {"flecha w", "mx", "my"};
+
+// ---- An influence surface ----
+
+// "Superfície de influência 1 "M meio do vão"" (or "Linha de influência"),
+// and what it is of, as the report says them; the name as UTF-8.
+std::string InfluenceName(const ModelStore& store, int32_t surface);
+std::string InfluenceResult(const ModelStore& store, int32_t surface);
+// The ordinate's unit: the result's per force, "(kN·m/kN)".
+std::string OrdinateUnit(const ModelStore& store, int32_t surface);
+// "Ordenada máxima", "Ordenada mínima", as the report has them.
+std::string MaxOrdinateName();
+std::string MinOrdinateName();
+
+inline constexpr std::string_view InfluenceDocument = ", influência ";  // + number
+inline constexpr std::string_view OrdinateScale = "Ordenada ";             // + "(kN·m/kN)"
+inline constexpr std::string_view UnitPer = "/";
+inline constexpr std::string_view MaxMark = "máx ";
+inline constexpr std::string_view MinMark = "mín ";
+inline constexpr std::string_view PointOpen = " (ponto ";  // " (ponto 2, 0)"
+inline constexpr std::string_view PointSeparator = ", ";
+inline constexpr std::string_view PointClose = ")";
+inline constexpr std::string_view UnitForceLegend =
+    "Ordenada: o valor do resultado quando uma força unitária para baixo (−Z) atua no ponto.";
+inline constexpr std::string_view CellsLegend =
+    "Células do tabuleiro coloridas pela ordenada em faixas iguais: vermelho positiva, azul negativa, branco "
+    "perto de zero.";
+inline constexpr std::string_view UnloadedCellLegend =
+    "Cinza: célula de mais de quatro cantos, onde nenhuma carga fica.";
+inline constexpr std::string_view LineLegend =
+    "Sem células no tabuleiro: a linha de influência ao longo das barras, a ordenada positiva (vermelho) abaixo "
+    "das barras ao longo de X e à direita das barras ao longo de Y, a negativa (azul) do outro lado.";
+inline constexpr std::string_view PositiveOrdinate = "ordenada positiva";
+inline constexpr std::string_view NegativeOrdinate = "ordenada negativa";
+inline constexpr std::string_view MarksLegend = "Círculos: a ordenada máxima e a mínima.";
 
 }  // namespace lorvana::svg_text

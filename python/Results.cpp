@@ -9,9 +9,11 @@
 #include <limits>
 
 #include "analysis/Analysis.h"
+#include "analysis/Influence.h"
 #include "app/RunAnalysis.h"
 #include "export/AlongBarsExport.h"
 #include "export/Export.h"
+#include "export/InfluenceExport.h"
 #include "export/Results.h"
 #include "export/SlabExport.h"
 #include "python/Binding.h"
@@ -105,6 +107,57 @@ template <typename F>
 std::string Made(F&& make) {
   py::gil_scoped_release unlocked;
   return Guarded(std::forward<F>(make));
+}
+
+// One influence surface of a run.
+struct Influence {
+  std::shared_ptr<const ModelStore> store;
+  int32_t number = 1;
+  const InfluenceSurface& Surface() const { return store->Influence[number]; }
+  const InfluenceRequest& Request() const { return store->Extension.Influences[number]; }
+};
+
+// {'value', 'node'} or {'value', 'bar', 'x'}, and 'point': (x, y).
+py::dict PlaceOf(const InfluencePlace& p) {
+  py::dict place;
+  place["value"] = p.Value;
+  if (p.Bar > 0) {
+    place["bar"] = p.Bar;
+    place["x"] = p.X;
+  } else {
+    place["node"] = p.Node;
+  }
+  place["point"] = py::make_tuple(p.PointX, p.PointY);
+  return place;
+}
+
+// Named as in the JSON document.
+py::dict RequestOf(const InfluenceRequest& r) {
+  py::dict request;
+  request["kind"] = InfluenceKindName(r.Kind);
+  const bool onBar = r.Kind == InfluenceKind::AlongBar || r.Kind == InfluenceKind::BarEnd;
+  request[onBar ? "bar" : "node"] = r.Target;
+  if (r.Kind == InfluenceKind::BarEnd) request["end"] = InfluenceEndName(r);
+  request["component"] = InfluenceComponentName(r);
+  if (r.Kind == InfluenceKind::AlongBar) request["at"] = r.At;
+  return request;
+}
+
+Array InfluenceAlongBars(const Influence& i) {
+  const ModelStore& s = *i.store;
+  int64_t rows = 0;
+  for (int32_t b = 1; b <= s.BarCount; ++b) rows += static_cast<int64_t>(i.Surface().AlongBars[b].size());
+  Array a = NewArray(rows, 3);
+  auto out = a.mutable_unchecked<2>();
+  int64_t r = 0;
+  for (int32_t b = 1; b <= s.BarCount; ++b) {
+    for (const InfluenceOrdinate& o : i.Surface().AlongBars[b]) {
+      out(r, 0) = b;
+      out(r, 1) = o.X;
+      out(r++, 2) = o.Value;
+    }
+  }
+  return a;
 }
 
 Array AlongBarsTable(const ResultSet& s) {
@@ -370,6 +423,32 @@ and least torsion, each followed by its number (14 columns).)")
                         py::arg("min_from") = min[1]);
       }, "{'max', 'max_from', 'min', 'min_from'}: nodes x 3 each, as ResultSet.reactions (NaN where none).");
 
+  py::class_<Influence>(m, "Influence", R"(An influence surface of a run (INFLUENCE): the value of its result when a
+unit force acts downward (-Z) at a point of the deck and nothing else loads
+the grid. The ordinates read back to the bits of lorvana-cli's JSON.)")
+      .def_property_readonly("number", [](const Influence& i) { return i.number; }, "Its number, from 1.")
+      .def_property_readonly("name", [](const Influence& i) { return ModelText(i.Surface().Name); },
+                             "Its name as the file gives it (\"\" when none).")
+      .def_property_readonly("request", [](const Influence& i) { return RequestOf(i.Request()); },
+                             R"(What it is of, as the JSON names it: {'kind', 'bar' or 'node', 'end' (bar_end),
+'component', 'at' (along_bar)}.)")
+      .def_property_readonly("at_nodes", [](const Influence& i) {
+        Array a({static_cast<py::ssize_t>(i.store->NodeCount)});
+        auto out = a.mutable_unchecked<1>();
+        for (int32_t n = 1; n <= i.store->NodeCount; ++n) out(n - 1) = i.Surface().AtNodes[n];
+        return a;
+      }, "The ordinate of a unit force at each node (node n at index n - 1).")
+      .def_property_readonly("along_bars", InfluenceAlongBars, R"(One row per station of every bar, bar by bar, x increasing: bar number,
+x from its start node, ordinate; where the ordinate jumps under the force
+(a shear at its own point), two rows at that x: the force coming from the
+start's side, then the force there.)")
+      .def_property_readonly("max", [](const Influence& i) { return PlaceOf(i.Surface().Max); },
+                             "The largest ordinate: {'value', 'node'} or {'value', 'bar', 'x'}, and 'point': (x, y).")
+      .def_property_readonly("min", [](const Influence& i) { return PlaceOf(i.Surface().Min); }, "The least ordinate, as max.")
+      .def("__repr__", [](const Influence& i) {
+        return "<lorvana.Influence " + std::to_string(i.number) + " " + InfluenceKindName(i.Request().Kind) + ">";
+      });
+
   py::class_<Results>(m, "Results", R"(What model.run() gives: every load case and combination, the envelope,
 and the program's own outputs of the run.
 
@@ -397,6 +476,30 @@ are also results.displacements, results.end_forces and results.reactions.)")
         if (!r.store->Extension.Present) return py::none();
         return py::cast(Envelope{r.store});
       }, "The Envelope; None for a model without load cases.")
+      .def_property_readonly("influence", [](const Results& r) {
+        py::dict surfaces;
+        for (int32_t n = 1; n <= r.store->Influence.Size(); ++n) surfaces[py::int_(n)] = Influence{r.store, n};
+        return surfaces;
+      }, "The influence surfaces by their numbers: {1: Influence, ...}; empty without INFLUENCE.")
+      .def("influence_at", [](const Results& r, int32_t n, double x, double y) {
+        RequireFinite({{"x", x}, {"y", y}});
+        const ModelStore& s = *r.store;
+        if (!InfluenceExists(s, n)) {
+          throw py::index_error("influence surface " + std::to_string(n) + ", but the model has " +
+                                Counted(s.Influence.Size(), "influence surface", "influence surfaces"));
+        }
+        py::gil_scoped_release unlocked;
+        return Guarded([&] {
+          const DeckPlace place = LocateOnDeck(s, {x, y});
+          if (place.kind == DeckPlace::Off) {
+            throw EModelError("No load may stand at (" + RoundTrip(x) + ", " + RoundTrip(y) + "): it is off the deck.",
+                              place.Why);
+          }
+          return OrdinateAt(s, s.Influence[n], place);
+        });
+      }, py::arg("number"), py::arg("x"), py::arg("y"), R"(The ordinate of influence surface `number` for a unit force downward at
+(x, y), anywhere on the deck: on a bar exact, inside a cell the corners'
+ordinates by their shares. A point off the deck is a lorvana.Error.)")
       .def_property_readonly("solver", [](const Results& r) {
         return SolverName(*r.store).empty() ? std::string("exact") : SolverName(*r.store);
       }, "The solver the run used: \"exact\", \"renumbered\" or \"sparse\".")

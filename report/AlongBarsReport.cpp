@@ -32,20 +32,6 @@ void AppendTitle(std::string& out, std::string_view title) {
   AppendLine(out, "");
 }
 
-// "Barra 3 (nós 4 a 7, comprimento 2.5000)"
-void AppendBarLine(std::string& out, const ModelStore& store, int32_t b) {
-  out += BarBlock;
-  AppendInteger(out, b);
-  out += BarNodes;
-  AppendInteger(out, store.BarStartNode[b]);
-  out += BarNodesTo;
-  AppendInteger(out, store.BarEndNode[b]);
-  out += BarLength;
-  out += FormatReal(store.BarRecord[b].Length, 0, PositionDecimals);
-  out += BarBlockEnd;
-  out += LineEnd;
-}
-
 // The tables of a model: units from its UNITS, and a label column wide
 // enough for every bar's (or node's) number.
 ColumnLayout BarTable(const ModelStore& store, std::span<const Column> columns) {
@@ -298,5 +284,18 @@ void AppendEnvelopeSections(std::string& out, const ModelStore& store, StationLi
 }
 
 bool ListsEveryStation(const ModelStore& store, StationLines lines) { return EveryStation(store, lines); }
+
+void AppendBarLine(std::string& out, const ModelStore& store, int32_t b) {
+  out += BarBlock;
+  AppendInteger(out, b);
+  out += BarNodes;
+  AppendInteger(out, store.BarStartNode[b]);
+  out += BarNodesTo;
+  AppendInteger(out, store.BarEndNode[b]);
+  out += BarLength;
+  out += FormatReal(store.BarRecord[b].Length, 0, PositionDecimals);
+  out += BarBlockEnd;
+  out += LineEnd;
+}
 
 }  // namespace lorvana

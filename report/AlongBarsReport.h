@@ -15,6 +15,9 @@ enum class StationLines { BySize, Every, ExtremesOnly };
 // Whether the report of the model in the store lists every station.
 bool ListsEveryStation(const ModelStore& store, StationLines lines);
 
+// The line that opens a bar's block: "Barra 3 (nós 4 a 7, comprimento 2.5000)".
+void AppendBarLine(std::string& out, const ModelStore& store, int32_t b);
+
 // The results along the bars of one case or combination: a block per bar,
 // a line per station, then the bar's extremes; or one line of extremes per
 // bar.

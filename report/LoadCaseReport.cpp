@@ -9,6 +9,7 @@
 
 #include "model/CodePage.h"
 #include "model/Files.h"
+#include "report/InfluenceReport.h"
 #include "report/RealFormat.h"
 #include "report/Report.h"
 #include "report/ReportSections.h"
@@ -363,6 +364,7 @@ void WriteLoadCaseReport(const ModelStore& store, OutputFile& report, StationLin
     AppendResults(text, store, CombinationText(x.Combinations[c]), store.CombinationResults[c], lines);
   }
   AppendEnvelopeSections(text, store, lines);
+  AppendInfluenceSections(text, store, lines);
   report.Write(text);
 }
 

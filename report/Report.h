@@ -22,8 +22,9 @@ void WriteEndForceReport(const ModelStore& store, OutputFile& report);
 // sign conventions, then for each load case and each combination a banner
 // with its number and name, the nodal displacements, the bar end forces,
 // the support reactions, the equilibrium check and the results along the
-// bars; at the end the envelope. Reads the results of AnalyseLoadCases,
-// ComputeResultsAlongBars and ComputeEnvelope.
+// bars; then the envelope, and the influence surfaces when the file asks
+// for them. Reads the results of AnalyseLoadCases, ComputeResultsAlongBars,
+// ComputeEnvelope and ComputeInfluenceSurfaces.
 void WriteLoadCaseReport(const ModelStore& store, OutputFile& report, StationLines lines = StationLines::BySize);
 
 // A real as the report prints it: rounded first to 18 significant digits (17

@@ -537,6 +537,36 @@ TEST(Cli, CaseOrCombinationChoosesTheDrawing) {
   }
 }
 
+// Which influence surface --svg-influence draws is checked once the model
+// is read, before anything is written, like the case of --svg.
+TEST(Cli, InfluenceChoosesTheSurfaceDrawn) {
+  TempFolder folder;
+  folder.Write("model.txt", ExampleText);
+  folder.Write("cases.txt", ExampleText + "*LORVANA 1\nCASE 2 \"two\"\nBAR 1 UNIFORM -1\n");
+  const struct {
+    const char* arguments;
+    const char* message;  // a piece of standard error; the status is 2
+  } cases[] = {
+      {"model.txt report.txt --influence 1", "--influence chooses what --svg-influence draws"},
+      {"model.txt report.txt --svg-influence surface.svg --influence 0", "--influence needs a number from 1 after it"},
+      {"model.txt report.txt --svg-influence surface.svg",
+       "--svg-influence of influence surface 1, but the model has 0 influence surfaces; nothing was drawn"},
+      {"cases.txt report.txt --svg-influence surface.svg --influence 2",
+       "--svg-influence of influence surface 2, but the model has 0 influence surfaces; nothing was drawn"},
+      {"model.txt report.txt --svg-influence model.txt",
+       "INPUT \"model.txt\" and --svg-influence \"model.txt\" are the same file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    folder.Write("report.txt", "an earlier report\r\n");
+    const Outcome o = RunCli(folder, c.arguments);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_FALSE(test::Exists(folder.PathOf("surface.svg")));
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("report.txt")), "an earlier report\r\n");
+  }
+}
+
 TEST(Cli, FilesThatAreOneFileAreAWrongCommandLineAndNothingIsWritten) {
   TempFolder folder;
   folder.Write("model.txt", ExampleText);
