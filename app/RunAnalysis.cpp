@@ -17,6 +17,7 @@ namespace lorvana {
 void ReadInput(ModelStore& store, const std::string& inputName) {
   EnterPhase(store, RunPhase::Reading);
   store.Slab = SlabModel{};
+  store.Deck = DeckSurface{};
   store.ReadNotes.clear();
   if (IsSlabDescription(inputName)) {
     MeshSlab(store, ReadSlab(inputName));
@@ -30,9 +31,13 @@ void AnalyseModel(ModelStore& store, StationLines lines) {
   // The loads placed by where they stand on the deck become loads on its
   // nodes and bars, which the analysis and every output then take as given.
   PlaceDeckLoads(store);
+  // An influence surface is read anywhere on the deck and drawn over its
+  // cells, so the deck is made for it even when no load stands on it.
+  if (store.Extension.Influences.Size() > 0 && !store.Deck.Built) BuildDeckSurface(store);
   store.AppliedLoads = store.NodalLoads;
   store.CaseResults.Resize(0);
   store.CombinationResults.Resize(0);
+  store.Influence.Resize(0);
   store.Envelope = {};
   // The results along the bars, and the report and files made of them, can
   // take far more than the model: they are counted before the analysis

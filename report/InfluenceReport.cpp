@@ -55,8 +55,8 @@ void AppendStations(std::string& out, const ModelStore& store, const InfluenceSu
     for (std::size_t i = 0; i < ordinates.size(); ++i) {
       table.AppendValue(out, 0, ordinates[i].X, PositionDecimals);
       table.AppendValue(out, 1, ordinates[i].Value, decimals);
-      if (i + 1 < ordinates.size() && ordinates[i + 1].X == ordinates[i].X) out += ForceBeforeMark;
-      else if (i > 0 && ordinates[i - 1].X == ordinates[i].X) out += ForceAtMark;
+      if (i + 1 < ordinates.size() && ordinates[i + 1].X == ordinates[i].X) out += ForceAtMark;
+      else if (i > 0 && ordinates[i - 1].X == ordinates[i].X) out += ForcePastMark;
       out += LineEnd;
     }
     AppendLine(out, "");

@@ -48,9 +48,11 @@ constexpr Column NodeOrdinateColumns[] = {{"Ordenada", Quantity::None, 20}};
 constexpr Column StationOrdinateColumns[] = {{"x", Quantity::Length, 12}, {"Ordenada", Quantity::None, 20}};
 constexpr Column BarOrdinateColumns[] = {{"M\xE1xima", Quantity::None, 14}, {"x", Quantity::Length, 10},
                                          {"M\xEDnima", Quantity::None, 14}, {"x", Quantity::Length, 10}};
-// Where the ordinate jumps under the force, the bar has two at one x.
-constexpr std::string_view ForceBeforeMark = "  for\xE7" "a do lado do n\xF3 inicial";
+// Where the ordinate jumps under the force, the bar has two at one x: the
+// force at the point (read, like a load along the bar, as come from the
+// start node's side), then the force just past it.
 constexpr std::string_view ForceAtMark = "  for\xE7" "a no ponto";
+constexpr std::string_view ForcePastMark = "  for\xE7" "a logo depois do ponto";
 
 // "  Ordenada máxima    1.2345 na barra 3 em x = 2.0000 (ponto X = 2.0000, Y = 0.0000)"
 constexpr std::string_view MaxOrdinate = "  Ordenada m\xE1xima   ";
