@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the bundled examples with lorvana-cli --svg: docs/example.svg,
 # docs/floor-grid.svg, docs/floor-cases.svg with the floor's envelope and
-# deflected shape, and docs/floor-slab.svg, the pictures in the manual.
+# deflected shape, docs/floor-slab.svg, and the influence line of the two
+# spans and the surface of the deck, the pictures in the manual.
 # Builds lorvana-cli first,
 # in build/ (or $BUILD_DIR).
 set -euo pipefail
@@ -23,3 +24,10 @@ done
 "$build/lorvana-cli" floor-cases.txt "$scratch/floor-cases.report.txt" --svg "$root/docs/floor-cases.svg" --combination 1 \
   --svg-envelope "$root/docs/floor-cases-envelope.svg" --svg-deflection "$root/docs/floor-cases-deflection.svg"
 echo "drawing: docs/floor-cases.svg, docs/floor-cases-envelope.svg, docs/floor-cases-deflection.svg"
+# Influence: the moment at 4.4 m in the first of two spans, and the edge
+# girder's midspan moment over the deck.
+"$build/lorvana-cli" two-span-influence.txt "$scratch/two-span-influence.report.txt" \
+  --svg-influence "$root/docs/two-span-influence.svg" --influence 2
+"$build/lorvana-cli" deck-influence.txt "$scratch/deck-influence.report.txt" \
+  --svg-influence "$root/docs/deck-influence.svg" --influence 1
+echo "drawing: docs/two-span-influence.svg, docs/deck-influence.svg"

@@ -24,7 +24,7 @@ std::string ReportOf(ModelStore& store, const std::string& model) {
 }
 
 TEST(RunAnalysis, ExamplesGiveTheirReports) {
-  for (const char* name : {"example", "floor-grid", "floor-cases"}) {
+  for (const char* name : {"example", "floor-grid", "floor-cases", "two-span-influence", "deck-influence"}) {
     SCOPED_TRACE(name);
     ModelStore store;
     EXPECT_EQ(ReportOf(store, Examples + "/" + name + ".txt"), ReadBytes(Examples + "/" + name + ".report.txt"));
