@@ -157,10 +157,9 @@ struct SurfaceOnBars {
   }
 };
 
-// a = w − T·z for bar b.
-void BarFactors(const ModelStore& store, int32_t b, const double* z, const BarVector* w, BarVector& a) {
-  BarMatrix T;
-  BuildRotation(store, b, T);
+// a = w − T·z for bar b, T its rotation.
+void BarFactors(const ModelStore& store, int32_t b, const BarMatrix& T, const double* z, const BarVector* w,
+                BarVector& a) {
   double d[7];
   for (int p = 1; p <= 6; ++p) d[p] = z[BarEquation(store, b, p)];
   for (int r = 1; r <= 6; ++r) {
@@ -170,7 +169,8 @@ void BarFactors(const ModelStore& store, int32_t b, const double* z, const BarVe
   }
 }
 
-SurfaceOnBars Prepare(const ModelStore& store, const InfluenceRequest& request, const double* z) {
+SurfaceOnBars Prepare(const ModelStore& store, const std::vector<BarMatrix>& rotations, const InfluenceRequest& request,
+                      const double* z) {
   SurfaceOnBars s;
   s.request = &request;
   s.a.resize(static_cast<std::size_t>(std::max(store.BarCount, 0)) + 1);
@@ -178,7 +178,8 @@ SurfaceOnBars Prepare(const ModelStore& store, const InfluenceRequest& request, 
   std::vector<const BarVector*> weights(s.a.size(), nullptr);
   for (const BarWeights& b : terms.Bars) weights[static_cast<std::size_t>(b.Bar)] = &b.w;
   for (int32_t b = 1; b <= store.BarCount; ++b) {
-    BarFactors(store, b, z, weights[static_cast<std::size_t>(b)], s.a[static_cast<std::size_t>(b)].f);
+    BarFactors(store, b, rotations[static_cast<std::size_t>(b)], z, weights[static_cast<std::size_t>(b)],
+               s.a[static_cast<std::size_t>(b)].f);
   }
   return s;
 }
@@ -221,17 +222,15 @@ std::vector<BarStations> Divisions(const ModelStore& store) {
   return bars;
 }
 
-// The ordinates along bar b: its divisions, and on the result's own bar its
-// point, which a division closer than StationResolution gives way to (but
-// the bar's ends, which every bar shows).
-std::vector<InfluenceOrdinate> AlongBar(const ModelStore& store, const SurfaceOnBars& s, int32_t b,
-                                        const BarStations& divisions) {
+// The ordinates along bar b, added to `along`: its divisions, and on the
+// result's own bar its point, which a division closer than
+// StationResolution gives way to (but the bar's ends, which every bar
+// shows).
+void AlongBar(const ModelStore& store, const SurfaceOnBars& s, int32_t b, const BarStations& divisions,
+              std::vector<InfluenceOrdinate>& along) {
   const InfluenceRequest& r = *s.request;
   const bool own = r.Kind == InfluenceKind::AlongBar && r.Target == b;
   const double L = store.BarRecord[b].Length;
-  std::vector<InfluenceOrdinate> along;
-  // Exactly: the ordinates of all the surfaces are most of their memory.
-  along.reserve(divisions.X.size() + (own ? 2 : 0));
   bool pointDone = !own;
   auto addPoint = [&]() {
     BarVector fF;
@@ -248,12 +247,13 @@ std::vector<InfluenceOrdinate> AlongBar(const ModelStore& store, const SurfaceOn
     along.push_back({x, s.Ordinate(b, x, divisions.fixedEnd[k].f, true)});
   }
   if (!pointDone) addPoint();
-  return along;
 }
 
 void Extremes(const ModelStore& store, InfluenceSurface& surface) {
   bool first = true;
   auto consider = [&](double value, int32_t node, int32_t bar, double x) {
+    // Most ordinates are neither: where they are is worked out only for those that are.
+    if (!first && !(value > surface.Max.Value) && !(value < surface.Min.Value)) return;
     InfluencePlace place{value, node, bar, x, 0, 0};
     if (bar == 0) {
       place.PointX = store.NodeX[node];
@@ -269,7 +269,7 @@ void Extremes(const ModelStore& store, InfluenceSurface& surface) {
   };
   for (int32_t m = 1; m <= store.NodeCount; ++m) consider(surface.AtNodes[m], m, 0, 0);
   for (int32_t b = 1; b <= store.BarCount; ++b) {
-    for (const InfluenceOrdinate& o : surface.AlongBars[b]) consider(o.Value, 0, b, o.X);
+    for (const InfluenceOrdinate& o : surface.OnBar(b)) consider(o.Value, 0, b, o.X);
   }
 }
 
@@ -320,6 +320,11 @@ void ComputeInfluenceSurfaces(ModelStore& store, const Matrix& displacements, in
   store.Influence.Resize(x.Influences.Size());
   if (x.Influences.Size() == 0) return;
   const std::vector<BarStations> divisions = Divisions(store);
+  std::vector<BarMatrix> rotations(static_cast<std::size_t>(std::max(store.BarCount, 0)) + 1);
+  for (int32_t b = 1; b <= store.BarCount; ++b) BuildRotation(store, b, rotations[static_cast<std::size_t>(b)]);
+  // Exactly: the ordinates of all the surfaces are most of their memory.
+  std::size_t ordinates = 2;
+  for (int32_t b = 1; b <= store.BarCount; ++b) ordinates += divisions[static_cast<std::size_t>(b)].X.size();
   for (int64_t s = 1; s <= x.Influences.Size(); ++s) {
     StopIfCancelled(store);
     const InfluenceRequest& request = x.Influences[s];
@@ -332,11 +337,14 @@ void ComputeInfluenceSurfaces(ModelStore& store, const Matrix& displacements, in
     const double* z = &surface.Adjoint[1] - 1;
     surface.AtNodes.Resize(store.NodeCount);
     for (int32_t m = 1; m <= store.NodeCount; ++m) surface.AtNodes[m] = AtNode(store, request, z, m);
-    const SurfaceOnBars onBars = Prepare(store, request, z);
-    surface.AlongBars.Resize(store.BarCount);
+    const SurfaceOnBars onBars = Prepare(store, rotations, request, z);
+    surface.Along.reserve(ordinates);
+    surface.First.assign(static_cast<std::size_t>(std::max(store.BarCount, 0)) + 2, 0);
     for (int32_t b = 1; b <= store.BarCount; ++b) {
-      surface.AlongBars[b] = AlongBar(store, onBars, b, divisions[static_cast<std::size_t>(b)]);
+      surface.First[static_cast<std::size_t>(b)] = static_cast<int64_t>(surface.Along.size());
+      AlongBar(store, onBars, b, divisions[static_cast<std::size_t>(b)], surface.Along);
     }
+    surface.First[static_cast<std::size_t>(std::max(store.BarCount, 0)) + 1] = static_cast<int64_t>(surface.Along.size());
     Extremes(store, surface);
     if (FloatFaultRaised()) {
       RaiseFloatFault("the ordinates of influence surface " + std::to_string(s) + " are beyond the range of doubles");
@@ -359,7 +367,9 @@ double OrdinateAt(const ModelStore& store, const InfluenceSurface& surface, cons
     for (const BarWeights& b : terms.Bars) {
       if (b.Bar == place.Bar) w = &b.w;
     }
-    BarFactors(store, place.Bar, z, w, s.a[static_cast<std::size_t>(place.Bar)].f);
+    BarMatrix T;
+    BuildRotation(store, place.Bar, T);
+    BarFactors(store, place.Bar, T, z, w, s.a[static_cast<std::size_t>(place.Bar)].f);
     BarVector fF;
     UnitForceFixedEnd(store, place.Bar, place.X, fF);
     return s.Ordinate(place.Bar, place.X, fF, true);

@@ -5,6 +5,10 @@
 //   - AsManyCases: as many load cases, each a unit force at a node, with
 //     their end forces and reactions: what the surfaces should cost at most
 //     1.5 times;
+//   - AsManyCasesAlongBars: the same with their results along the bars,
+//     which the run always works out for a case, as the surfaces work out
+//     their ordinates along the bars (the surfaces' run adds them for its
+//     one case);
 //   - BruteForceOneRun: a case per node, a unit force there, from whose end
 //     forces the end moments' ordinates at the nodes are read;
 //   - BruteForceRunEach: the same, each node's case a run of its own
@@ -19,6 +23,7 @@
 #include <array>
 #include <cstdint>
 
+#include "analysis/AlongBars.h"
 #include "analysis/Analysis.h"
 #include "tests/models/Models.h"
 
@@ -80,10 +85,11 @@ ModelStore DeckStore(int64_t cases, bool surfaces) {
   return store;
 }
 
-void Analyse(benchmark::State& state, ModelStore& store) {
+void Analyse(benchmark::State& state, ModelStore& store, bool alongBars = false) {
   for (auto _ : state) {
     AssembleStiffness(store);
     AnalyseLoadCases(store);
+    if (alongBars) ComputeResultsAlongBars(store);
     benchmark::DoNotOptimize(store.Displacements[1]);
   }
   state.counters["equations"] = static_cast<double>(EquationCount(store));
@@ -99,6 +105,16 @@ void DeckInfluenceSurfaces(benchmark::State& state) {
 void DeckAsManyCases(benchmark::State& state) {
   ModelStore store = DeckStore(2 * test::Loaded(Deck()).BarCount, false);
   Analyse(state, store);
+}
+
+void DeckAsManyCasesAlongBars(benchmark::State& state) {
+  ModelStore store = DeckStore(2 * test::Loaded(Deck()).BarCount, false);
+  Analyse(state, store, true);
+}
+
+void DeckSurfacesAlongBars(benchmark::State& state) {
+  ModelStore store = DeckStore(1, true);
+  Analyse(state, store, true);
 }
 
 void DeckBruteForceOneRun(benchmark::State& state) {
@@ -123,6 +139,8 @@ void DeckBruteForceRunEach(benchmark::State& state) {
 
 BENCHMARK(DeckInfluenceSurfaces)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(DeckAsManyCases)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(DeckSurfacesAlongBars)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(DeckAsManyCasesAlongBars)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(DeckBruteForceOneRun)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(DeckBruteForceRunEach)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

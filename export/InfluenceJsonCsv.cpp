@@ -94,10 +94,10 @@ void WriteInfluenceJson(JsonWriter& json, const ModelStore& store) {
       json.BeginObject();
       json.Key("bar").Value(b);
       json.Key("x").BeginArray();
-      for (const InfluenceOrdinate& o : s.AlongBars[b]) json.Value(o.X);
+      for (const InfluenceOrdinate& o : s.OnBar(b)) json.Value(o.X);
       json.EndArray();
       json.Key("value").BeginArray();
-      for (const InfluenceOrdinate& o : s.AlongBars[b]) json.Value(o.Value);
+      for (const InfluenceOrdinate& o : s.OnBar(b)) json.Value(o.Value);
       json.EndArray();
       json.EndObject();
     }
@@ -119,7 +119,7 @@ NamedText InfluenceCsv(const ModelStore& store) {
               RoundTrip(store.NodeY[node]) + "," + RoundTrip(s.AtNodes[node]) + "\n";
     }
     for (int32_t b = 1; b <= store.BarCount; ++b) {
-      for (const InfluenceOrdinate& o : s.AlongBars[b]) {
+      for (const InfluenceOrdinate& o : s.OnBar(b)) {
         const PlanePoint p = PointAlong(store, b, o.X);
         text += surface + ",bar," + std::to_string(b) + "," + RoundTrip(o.X) + "," + RoundTrip(p.x) + "," +
                 RoundTrip(p.y) + "," + RoundTrip(o.Value) + "\n";

@@ -82,7 +82,7 @@ double LargestOf(const ModelStore& store, const InfluenceSurface& s) {
   double largest = 0;
   for (int32_t n = 1; n <= store.NodeCount; ++n) largest = std::max(largest, std::fabs(s.AtNodes[n]));
   for (int32_t b = 1; b <= store.BarCount; ++b) {
-    for (const InfluenceOrdinate& o : s.AlongBars[b]) largest = std::max(largest, std::fabs(o.Value));
+    for (const InfluenceOrdinate& o : s.OnBar(b)) largest = std::max(largest, std::fabs(o.Value));
   }
   return std::isfinite(largest) ? largest : 0;
 }
@@ -165,7 +165,7 @@ std::array<double, 2> OnBar(const ModelStore& store, const Plan& plan, int32_t b
 std::string LineDiagrams(const ModelStore& store, const Plan& plan, const InfluenceSurface& s, double k, Bounds& bounds) {
   std::string strips, lines;
   for (int32_t b = 1; b <= store.BarCount; ++b) {
-    const std::vector<InfluenceOrdinate>& o = s.AlongBars[b];
+    const std::span<const InfluenceOrdinate> o = s.OnBar(b);
     const auto [nx, ny] = PositiveSide(store, b);
     std::vector<std::array<double, 2>> curve;
     for (const InfluenceOrdinate& p : o) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,16 @@ struct InfluenceSurface {
   std::string Name;
   Table<double> Adjoint;   // equations: z = K⁻¹·g, in the file's numbering
   Table<double> AtNodes;   // per node: the unit force at the node
-  // Per bar: the bar's equal divisions (the extension's STATIONS), and on
-  // the result's own bar its point, in increasing X, ends included.
-  Table<std::vector<InfluenceOrdinate>> AlongBars;
+  // Along each bar: its equal divisions (the extension's STATIONS), and on
+  // the result's own bar its point, in increasing X, ends included. Bar
+  // after bar in one table, bar b's from Along[First[b]] to before
+  // Along[First[b + 1]] (OnBar): a surface's ordinates are most of its
+  // memory, and thousands of surfaces ask for them at once.
+  std::vector<InfluenceOrdinate> Along;
+  std::vector<int64_t> First;  // indexed 1 … bars + 1; entry 0 unused
+  std::span<const InfluenceOrdinate> OnBar(int32_t b) const {
+    return {Along.data() + First[static_cast<std::size_t>(b)], Along.data() + First[static_cast<std::size_t>(b) + 1]};
+  }
   // The largest and the least ordinate over the nodes and the stations;
   // ties go to the first node, then the first bar and station.
   InfluencePlace Max, Min;

@@ -146,12 +146,12 @@ py::dict RequestOf(const InfluenceRequest& r) {
 Array InfluenceAlongBars(const Influence& i) {
   const ModelStore& s = *i.store;
   int64_t rows = 0;
-  for (int32_t b = 1; b <= s.BarCount; ++b) rows += static_cast<int64_t>(i.Surface().AlongBars[b].size());
+  for (int32_t b = 1; b <= s.BarCount; ++b) rows += static_cast<int64_t>(i.Surface().OnBar(b).size());
   Array a = NewArray(rows, 3);
   auto out = a.mutable_unchecked<2>();
   int64_t r = 0;
   for (int32_t b = 1; b <= s.BarCount; ++b) {
-    for (const InfluenceOrdinate& o : i.Surface().AlongBars[b]) {
+    for (const InfluenceOrdinate& o : i.Surface().OnBar(b)) {
       out(r, 0) = b;
       out(r, 1) = o.X;
       out(r++, 2) = o.Value;

@@ -49,7 +49,7 @@ void AppendExtreme(std::string& out, std::string_view label, const InfluencePlac
 void AppendStations(std::string& out, const ModelStore& store, const InfluenceSurface& s, int decimals) {
   const ColumnLayout table("", 0, StationOrdinateColumns, UnitsOf(store.Extension));
   for (int32_t b = 1; b <= store.BarCount; ++b) {
-    const std::vector<InfluenceOrdinate>& ordinates = s.AlongBars[b];
+    const std::span<const InfluenceOrdinate> ordinates = s.OnBar(b);
     AppendBarLine(out, store, b);
     table.AppendHeadings(out);
     for (std::size_t i = 0; i < ordinates.size(); ++i) {
@@ -72,7 +72,7 @@ void AppendBarExtremes(std::string& out, const ModelStore& store, const Influenc
   table.AppendHeadings(out);
   AppendLine(out, "");
   for (int32_t b = 1; b <= store.BarCount; ++b) {
-    const std::vector<InfluenceOrdinate>& ordinates = s.AlongBars[b];
+    const std::span<const InfluenceOrdinate> ordinates = s.OnBar(b);
     if (ordinates.empty()) continue;
     const InfluenceOrdinate *most = &ordinates.front(), *least = &ordinates.front();
     for (const InfluenceOrdinate& o : ordinates) {

@@ -83,17 +83,19 @@ void AddSurface(ModelStore& store, const InfluenceRequest& request, const std::f
   s.Name = request.Name;
   s.AtNodes.Resize(store.NodeCount);
   for (int32_t node = 1; node <= store.NodeCount; ++node) s.AtNodes[node] = line(store.NodeX[node]);
-  s.AlongBars.Resize(store.BarCount);
+  s.First.assign(static_cast<std::size_t>(store.BarCount) + 2, 0);
   for (int32_t b = 1; b <= store.BarCount; ++b) {
+    s.First[static_cast<std::size_t>(b)] = static_cast<int64_t>(s.Along.size());
     const double start = store.NodeX[store.BarStartNode[b]];
     for (double x : {0.0, 1.0, 2.0}) {
-      // The shear's own section: the force coming from node 1's side, then at it.
+      // The shear's own section: the force at it (from node 1's side), then just past it.
       if (request.Quantity == AlongQuantity::Shear && b == request.Target && x == request.At) {
-        s.AlongBars[b].push_back({x, -request.At / L});
+        s.Along.push_back({x, -request.At / L});
       }
-      s.AlongBars[b].push_back({x, line(start + x)});
+      s.Along.push_back({x, line(start + x)});
     }
   }
+  s.First[static_cast<std::size_t>(store.BarCount) + 1] = static_cast<int64_t>(s.Along.size());
   s.Max = max;
   s.Min = min;
 }
@@ -197,10 +199,10 @@ TEST_F(BeamSurfaces, JsonAsGoldenAndReadsBackToTheBits) {
     }
     for (int32_t b = 1; b <= store.BarCount; ++b) {
       const Json& bar = j["along_bars"][static_cast<std::size_t>(b - 1)];
-      ASSERT_EQ(bar["x"].size(), s.AlongBars[b].size());
-      for (std::size_t i = 0; i < s.AlongBars[b].size(); ++i) {
-        EXPECT_EQ(Bits(bar["x"][i]), Bits(s.AlongBars[b][i].X));
-        EXPECT_EQ(Bits(bar["value"][i]), Bits(s.AlongBars[b][i].Value));
+      ASSERT_EQ(bar["x"].size(), s.OnBar(b).size());
+      for (std::size_t i = 0; i < s.OnBar(b).size(); ++i) {
+        EXPECT_EQ(Bits(bar["x"][i]), Bits(s.OnBar(b)[i].X));
+        EXPECT_EQ(Bits(bar["value"][i]), Bits(s.OnBar(b)[i].Value));
       }
     }
     EXPECT_EQ(Bits(j["max"]["value"]), Bits(s.Max.Value));
@@ -232,7 +234,7 @@ TEST_F(BeamSurfaces, CsvAsGoldenReadsBackToTheBitsInEitherStyle) {
         EXPECT_EQ(value(rows[r][6]), Bits(s.AtNodes[node]));
       }
       for (int32_t b = 1; b <= store.BarCount; ++b) {
-        for (const InfluenceOrdinate& o : s.AlongBars[b]) {
+        for (const InfluenceOrdinate& o : s.OnBar(b)) {
           EXPECT_EQ(rows[r][1], "bar");
           EXPECT_EQ(value(rows[r][3]), Bits(o.X));
           EXPECT_EQ(value(rows[r][4]), Bits(store.NodeX[store.BarStartNode[b]] + o.X));

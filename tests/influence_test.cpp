@@ -105,8 +105,8 @@ TEST(InfluenceSurface, BeamsFollowTheirClosedForms) {
       EXPECT_EQ(s.AtNodes[m], reaction ? 1 : 0) << "node " << m;
     }
     for (int32_t b = 1; b <= store.BarCount; ++b) {
-      EXPECT_GE(s.AlongBars[b].size(), 9u);
-      for (const InfluenceOrdinate& o : s.AlongBars[b]) {
+      EXPECT_GE(s.OnBar(b).size(), 9u);
+      for (const InfluenceOrdinate& o : s.OnBar(b)) {
         EXPECT_NEAR(o.Value, c.line(b, o.X), 1e-12) << "bar " << b << " at " << o.X;
         peak = std::max(peak, std::fabs(c.line(b, o.X)));
       }
@@ -137,7 +137,7 @@ TEST(InfluenceSurface, TheMidspanMomentPeaksAtItsPointAndTheShearJumpsThere) {
   // The stations 0, 2.5, 5, 7.5, 10 and the point 3.3 twice: the value with
   // the force there (as the results along bars read it), then the limit from
   // the end's side.
-  const std::vector<InfluenceOrdinate>& shear = store.Influence[2].AlongBars[1];
+  const std::span<const InfluenceOrdinate> shear = store.Influence[2].OnBar(1);
   const double expected[][2] = {{0, 0}, {2.5, -0.25}, {3.3, -0.33}, {3.3, 0.67}, {5, 0.5}, {7.5, 0.25}, {10, 0}};
   ASSERT_EQ(shear.size(), std::size(expected));
   for (std::size_t k = 0; k < shear.size(); ++k) {
@@ -147,7 +147,7 @@ TEST(InfluenceSurface, TheMidspanMomentPeaksAtItsPointAndTheShearJumpsThere) {
   EXPECT_NEAR(store.Influence[2].Max.Value, 0.67, 1e-12);
   EXPECT_NEAR(store.Influence[2].Min.Value, -0.33, 1e-12);
   // Nothing comes after the bar's end: one ordinate there.
-  const std::vector<InfluenceOrdinate>& atEnd = store.Influence[3].AlongBars[1];
+  const std::span<const InfluenceOrdinate> atEnd = store.Influence[3].OnBar(1);
   ASSERT_EQ(atEnd.size(), 5u);
   EXPECT_NEAR(atEnd.back().Value, -1, 1e-12);
 }
@@ -338,7 +338,7 @@ TEST(InfluenceSurface, EveryOrdinateIsTheResultOfAUnitForceStandingThere) {
         }
         for (int32_t b = 1; b <= store.BarCount; ++b) {
           const double L = store.BarRecord[b].Length;
-          const std::vector<InfluenceOrdinate>& along = s.AlongBars[b];
+          const std::span<const InfluenceOrdinate> along = s.OnBar(b);
           for (std::size_t k = 0; k < along.size(); ++k) {
             // The second ordinate at a point is a limit, which no force gives.
             if (k > 0 && along[k].X == along[k - 1].X) continue;
