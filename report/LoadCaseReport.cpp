@@ -110,9 +110,33 @@ std::string DofValues(const Matrix& table, int32_t n) {
   return text;
 }
 
+// "(2.5, 3)": a point of the deck.
+std::string PointEcho(PlanePoint p) { return "(" + EchoNumber(p.x) + ", " + EchoNumber(p.y) + ")"; }
+
+std::string DeckLoadText(const DeckLoad& load) {
+  switch (load.Kind) {
+    case DeckLoadKind::Point: return std::string(DeckPointLoad) + EchoNumber(load.Value) + std::string(DeckAt) + PointEcho(load.A);
+    case DeckLoadKind::Line:
+      return std::string(DeckLineLoad) + EchoNumber(load.Value) + std::string(DeckFrom) + PointEcho(load.A) +
+             std::string(DeckTo) + PointEcho(load.B);
+    case DeckLoadKind::Area: break;
+  }
+  std::string text = std::string(DeckAreaLoad) + EchoNumber(load.Value);
+  if (load.Polygon.empty()) return text + std::string(DeckWholeArea);
+  text += DeckPolygon;
+  for (std::size_t k = 0; k < load.Polygon.size(); ++k) text += (k ? ", " : "") + PointEcho(load.Polygon[k]);
+  return text;
+}
+
 void AppendCaseEcho(std::string& out, const ModelStore& store, const LoadCase& c, const LoadCaseResults& results) {
   AppendLine(out, CaseText(c));
   bool any = false;
+
+  if (!c.DeckLoads.empty()) {
+    any = true;
+    AppendLine(out, DeckLoadsEcho);
+    for (const DeckLoad& load : c.DeckLoads) AppendLine(out, std::string(EchoIndent) + DeckLoadText(load));
+  }
 
   bool nodal = false;
   for (int32_t n = 1; n <= store.NodeCount && !nodal; ++n) {

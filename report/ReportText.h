@@ -72,6 +72,18 @@ constexpr std::string_view SignLegend[] = {
     "  torno de X e -x\xB7P em torno de Y. Res\xED" "duo = cargas + rea\xE7\xF5" "es, nulo a menos de arredondamentos.",
 };
 
+// The loads placed on the deck, as written, before the nodal loads and the
+// loads along bars that carry them.
+constexpr std::string_view DeckLoadsEcho =
+    "  Cargas no tabuleiro (levadas aos n\xF3s e \xE0s barras nas cargas abaixo):";
+constexpr std::string_view DeckPointLoad = "for\xE7" "a P = ";
+constexpr std::string_view DeckAreaLoad = "carga por \xE1rea q = ";
+constexpr std::string_view DeckWholeArea = " em todo o tabuleiro";
+constexpr std::string_view DeckPolygon = " no pol\xED" "gono ";
+constexpr std::string_view DeckLineLoad = "carga por comprimento q = ";
+constexpr std::string_view DeckAt = " em ";
+constexpr std::string_view DeckFrom = " de ";
+constexpr std::string_view DeckTo = " a ";
 constexpr std::string_view NodalLoadsEcho = "  Cargas nodais:";
 constexpr std::string_view NoLoadsEcho = "  Sem cargas.";
 constexpr std::string_view BarLoadsEcho = "  Cargas ao longo das barras:";
