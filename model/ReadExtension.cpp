@@ -428,12 +428,11 @@ class ExtensionReader {
   // the same name gives way to.
   void VehicleStatement(Statement& s) {
     Vehicle v;
-    const std::string nameToken = s.Coming();
     v.Name = VehicleName(s);
     v.Line = s.Line().number;
     for (const Vehicle& other : traffic_.Vehicles) {
       if (other.Name == v.Name) {
-        s.Refuse(nameToken, "the model has a vehicle of that name already, on line " + std::to_string(other.Line));
+        s.Refuse(v.Name, "the model has a vehicle of that name already, on line " + std::to_string(other.Line));
       }
     }
     VehicleLayout layout;
@@ -484,7 +483,6 @@ class ExtensionReader {
       if (s.AtEnd()) s.Missing("VEHICLE and the vehicle's name");
       s.Fail(s.Peek(), "is not VEHICLE", "VEHICLE and the vehicle's name");
     }
-    c.VehicleToken = s.Coming();
     c.VehicleName = VehicleName(s);
     if (!s.TakeKeyword("IN")) {
       if (s.AtEnd()) s.Missing("IN and the lanes");

@@ -65,8 +65,7 @@ inline constexpr double MinTrafficStep = 0.001;
 struct TrafficCase {
   int32_t Number = 0;
   std::string Name;
-  std::string VehicleName;   // as written, resolved once the library is at hand
-  std::string VehicleToken;  // the token, with its quotes, for a message
+  std::string VehicleName;   // found once the library is at hand
   std::vector<int32_t> Lanes;
   double Step = 0.25;
   double Factor = 1;         // on the wheel loads, not on the lane's uniform load

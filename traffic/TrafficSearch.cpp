@@ -438,7 +438,7 @@ void PrepareTraffic(ModelStore& store) {
     } else if (std::optional<Vehicle> library = LibraryVehicle(c.VehicleName)) {
       c.Chosen = std::move(*library);
     } else {
-      Refuse(store, c.Line, c.VehicleToken,
+      Refuse(store, c.Line, c.VehicleName,
              "no VEHICLE of that name comes in the file, nor in the library (" + LibraryList() + ")");
     }
   }
