@@ -2,7 +2,9 @@
 // in 3 lanes of a deck 15 by 60 (16 girders of 61 nodes, 1 apart each way,
 // 1875 bars), every 0.1 along the lanes, over the influence lines of every
 // bar's midspan moment (1875 surfaces).
-//   - TrafficSearch: SearchTraffic alone, the surfaces already solved;
+//   - TrafficSearch: SearchTraffic alone, the surfaces already solved, with
+//     TB-450's surround (the lane's integral, 2 × 2 points per 0.1 × 0.1);
+//   - TrafficSearchWheels: the same with UDL 0, the wheels alone;
 //   - TrafficPositionsAsCases: a sample of the positions, each a load case of
 //     its wheels as POINT loads with its results along the bars (where the
 //     midspan moments are), on one factorisation; its time times
@@ -65,7 +67,7 @@ ModelStore Extended() {
 }
 
 // The surfaces of every bar's midspan moment and the TB-450 case, solved.
-ModelStore Searched() {
+ModelStore Searched(bool surround) {
   ModelStore store = Extended();
   for (int32_t b = 1; b <= store.BarCount; ++b) {
     InfluenceRequest r;
@@ -80,6 +82,7 @@ ModelStore Searched() {
   c.Number = 1;
   c.VehicleName = "TB-450";
   c.Step = Step;
+  c.HasUdl = !surround;
   for (double y : LaneY) {
     TrafficLane lane;
     lane.Number = static_cast<int32_t>(store.Traffic.Lanes.Size()) + 1;
@@ -95,7 +98,13 @@ ModelStore Searched() {
 }
 
 void TrafficSearch(benchmark::State& state) {
-  ModelStore store = Searched();
+  ModelStore store = Searched(true);
+  for (auto _ : state) SearchTraffic(store);
+  state.counters["surfaces"] = static_cast<double>(store.Influence.Size());
+}
+
+void TrafficSearchWheels(benchmark::State& state) {
+  ModelStore store = Searched(false);
   for (auto _ : state) SearchTraffic(store);
   state.counters["surfaces"] = static_cast<double>(store.Influence.Size());
 }
@@ -136,6 +145,7 @@ void TrafficPositionsAsCases(benchmark::State& state) {
 }
 
 BENCHMARK(TrafficSearch)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(TrafficSearchWheels)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(TrafficPositionsAsCases)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace

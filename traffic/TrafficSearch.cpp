@@ -168,8 +168,10 @@ struct LaneStrip {
   std::size_t Rows() const { return Across.size(); }
 };
 
-LaneStrip StripOf(const LaneFrame& frame, const std::vector<double>& nodes, double step, ProbePool& pool) {
+// Without a load on the lane its cells need no ordinates.
+LaneStrip StripOf(const LaneFrame& frame, const std::vector<double>& nodes, double step, double load, ProbePool& pool) {
   LaneStrip strip;
+  strip.Load = load;
   strip.Bounds = Steps(frame.Length, step);
   if (frame.Width == 0) strip.Bounds.insert(strip.Bounds.end(), nodes.begin(), nodes.end());
   SortUnique(strip.Bounds, frame.Length * 1e-12);
@@ -188,6 +190,7 @@ LaneStrip StripOf(const LaneFrame& frame, const std::vector<double>& nodes, doub
     }
   }
   for (double across : strip.Across) {
+    if (load == 0) break;
     for (std::size_t i = 0; i + 1 < strip.Bounds.size(); ++i) {
       const double middle = (strip.Bounds[i] + strip.Bounds[i + 1]) / 2, half = (strip.Bounds[i + 1] - strip.Bounds[i]) / 2;
       for (double g : {-GaussPoint, GaussPoint}) strip.Samples.push_back(pool.At(frame.At(middle + g * half, across)));
@@ -261,9 +264,8 @@ void LayOut(const ModelStore& store, const TrafficCase& c, CaseLayout& out) {
       offsets = Steps(room, c.Step);
       for (double& o : offsets) o -= room / 2;
     }
-    out.strips.push_back(StripOf(frame, nodes, c.Step, out.pool));
+    out.strips.push_back(StripOf(frame, nodes, c.Step, LaneLoad(c, frame), out.pool));
     LaneStrip& strip = out.strips.back();
-    strip.Load = LaneLoad(c, frame);
     for (std::size_t k = 0; k < v.Layouts.size(); ++k) {
       const VehicleLayout& layout = v.Layouts[k];
       for (int32_t direction : {1, -1}) {
@@ -357,7 +359,9 @@ void Search(const ModelStore& store, const TrafficCase& c, Table<TrafficExtremes
     StopIfCancelled(store);
     const SurfaceOrdinates surface(store, store.Influence[s]);
     for (std::size_t k = 0; k < eta.size(); ++k) eta[k] = surface.At(layout.pool.probes[k]);
-    for (std::size_t l = 0; l < layout.strips.size(); ++l) Integrate(layout.strips[l], eta, integrals[l]);
+    for (std::size_t l = 0; l < layout.strips.size(); ++l) {
+      if (layout.strips[l].Load != 0) Integrate(layout.strips[l], eta, integrals[l]);
+    }
     TrafficExtremes& extremes = results[s];
     bool first = true;
     for (const Position& p : layout.positions) {
@@ -370,8 +374,12 @@ void Search(const ModelStore& store, const TrafficCase& c, Table<TrafficExtremes
       // for the greatest, on the negative for the least; up the other way.
       const StripIntegrals& in = integrals[static_cast<std::size_t>(p.Lane)];
       const double q = layout.strips[static_cast<std::size_t>(p.Lane)].Load;
-      double positive = in.Whole(in.Positive), negative = in.Whole(in.Negative);
-      if (p.Footprint) {
+      double positive = 0, negative = 0;
+      if (q != 0) {
+        positive = in.Whole(in.Positive);
+        negative = in.Whole(in.Negative);
+      }
+      if (q != 0 && p.Footprint) {
         positive = positive - in.Rectangle(in.Positive, p);
         negative = negative - in.Rectangle(in.Negative, p);
       }
