@@ -19,6 +19,7 @@ void ReadInput(ModelStore& store, const std::string& inputName) {
   EnterPhase(store, RunPhase::Reading);
   store.Slab = SlabModel{};
   store.Deck = DeckSurface{};
+  store.Traffic = TrafficModel{};
   store.ReadNotes.clear();
   if (IsSlabDescription(inputName)) {
     MeshSlab(store, ReadSlab(inputName));

@@ -537,6 +537,7 @@ bool StartsExtension(const std::string& fileName, const StatementLine& line) {
 
 void ReadExtension(ModelStore& store, const std::string& fileName, int64_t firstLine, std::string_view text) {
   store.Extension = ModelExtension{};
+  store.Traffic = TrafficModel{};
   // A line at a time: the tokens of a whole file would take some twenty
   // times its size.
   std::optional<ExtensionReader> reader;

@@ -308,5 +308,20 @@ TEST(TrafficStatements, RefuseWhatDoesNotFitTheModel) {
   }
 }
 
+// The window reads model after model into one store: a model without
+// traffic must not inherit the one before's.
+TEST(TrafficStatements, AModelReadAfterAnotherKeepsNoneOfItsTraffic) {
+  TempFolder folder;
+  ModelStore store;
+  ReadInput(store, folder.Write("first.txt", SimpleSpan("TRAFFIC 1 VEHICLE TB-450 IN 1\n")));
+  AnalyseModel(store);
+  ASSERT_EQ(store.Traffic.Results.Size(), 1);
+  const std::string plain = SimpleSpan("");
+  ReadInput(store, folder.Write("second.txt", plain.substr(0, plain.find("*LORVANA"))));
+  AnalyseModel(store);
+  EXPECT_FALSE(store.Traffic.Present());
+  EXPECT_EQ(store.Traffic.Results.Size(), 0);
+}
+
 }  // namespace
 }  // namespace lorvana

@@ -247,17 +247,6 @@ void LayOut(const ModelStore& store, const TrafficCase& c, CaseLayout& out) {
     const LaneFrame frame(store.Traffic.Lanes[c.Lanes[l]]);
     const std::vector<double> nodes = NodesAlong(store, frame);
     const double tolerance = frame.Length * 1e-12;
-    std::vector<double> along = Steps(frame.Length, c.Step);
-    for (const VehicleLayout& layout : v.Layouts) {
-      for (const Wheel& w : layout.Wheels) {
-        for (double t : nodes) {
-          for (double s : {t - w.Dx, t + w.Dx}) {
-            if (s >= 0 && s <= frame.Length) along.push_back(s);
-          }
-        }
-      }
-    }
-    SortUnique(along, tolerance);
     std::vector<double> offsets{0};
     if (frame.Width > vehicleWidth) {
       const double room = frame.Width - vehicleWidth;
@@ -268,6 +257,17 @@ void LayOut(const ModelStore& store, const TrafficCase& c, CaseLayout& out) {
     LaneStrip& strip = out.strips.back();
     for (std::size_t k = 0; k < v.Layouts.size(); ++k) {
       const VehicleLayout& layout = v.Layouts[k];
+      // Every STEP, and wherever one of this layout's wheels stands on a
+      // node, one way or the other.
+      std::vector<double> along = Steps(frame.Length, c.Step);
+      for (const Wheel& w : layout.Wheels) {
+        for (double t : nodes) {
+          for (double s : {t - w.Dx, t + w.Dx}) {
+            if (s >= 0 && s <= frame.Length) along.push_back(s);
+          }
+        }
+      }
+      SortUnique(along, tolerance);
       for (int32_t direction : {1, -1}) {
         for (double offset : offsets) {
           for (double s : along) {
