@@ -382,4 +382,62 @@ double OrdinateAt(const ModelStore& store, const InfluenceSurface& surface, cons
   return 0;  // off the deck no force stands
 }
 
+OrdinateProbe ProbeAt(const ModelStore& store, const DeckPlace& place) {
+  OrdinateProbe probe;
+  if (place.kind == DeckPlace::OnBar) {
+    const int32_t b = place.Bar;
+    if (place.X == 0 || place.X == store.BarRecord[b].Length) {
+      probe.kind = OrdinateProbe::AtNode;
+      probe.Node = place.X == 0 ? store.BarStartNode[b] : store.BarEndNode[b];
+      return probe;
+    }
+    probe.kind = OrdinateProbe::OnBar;
+    probe.Bar = b;
+    probe.X = place.X;
+    UnitForceFixedEnd(store, b, place.X, probe.FixedEnd);
+  } else if (place.kind == DeckPlace::InCell) {
+    probe.kind = OrdinateProbe::InCell;
+    probe.Count = place.Count;
+    for (int c = 0; c < place.Count; ++c) {
+      probe.Nodes[c] = place.Nodes[c];
+      probe.Weights[c] = place.Weights[c];
+    }
+  }
+  return probe;
+}
+
+SurfaceOrdinates::SurfaceOrdinates(const ModelStore& store, const InfluenceSurface& surface)
+    : request_(&store.Extension.Influences[surface.Number]), surface_(&surface) {
+  std::vector<BarMatrix> rotations(static_cast<std::size_t>(std::max(store.BarCount, 0)) + 1);
+  for (int32_t b = 1; b <= store.BarCount; ++b) BuildRotation(store, b, rotations[static_cast<std::size_t>(b)]);
+  const SurfaceOnBars s = Prepare(store, rotations, *request_, &surface.Adjoint[1] - 1);
+  factors_.resize(7 * s.a.size());
+  for (std::size_t b = 0; b < s.a.size(); ++b) {
+    for (int m = 1; m <= 6; ++m) factors_[7 * b + static_cast<std::size_t>(m)] = s.a[b].f[m];
+  }
+}
+
+double SurfaceOrdinates::At(const OrdinateProbe& probe) const {
+  switch (probe.kind) {
+    case OrdinateProbe::AtNode: return surface_->AtNodes[probe.Node];
+    case OrdinateProbe::OnBar: {
+      // As SurfaceOnBars::Ordinate adds it up, so that the sum is OrdinateAt's.
+      const double* a = &factors_[7 * static_cast<std::size_t>(probe.Bar)];
+      double sum = 0;
+      for (int m = 1; m <= 6; ++m) sum = sum + a[m] * probe.FixedEnd[m];
+      if (request_->Kind == InfluenceKind::AlongBar && probe.Bar == request_->Target) {
+        sum = sum + Statics(*request_, probe.X, true);
+      }
+      return sum;
+    }
+    case OrdinateProbe::InCell: {
+      double sum = 0;
+      for (int c = 0; c < probe.Count; ++c) sum = sum + probe.Weights[c] * surface_->AtNodes[probe.Nodes[c]];
+      return sum;
+    }
+    case OrdinateProbe::Off: break;
+  }
+  return 0;
+}
+
 }  // namespace lorvana

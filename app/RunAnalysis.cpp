@@ -11,6 +11,7 @@
 #include "slab/Mesh.h"
 #include "slab/ReadSlab.h"
 #include "slab/SlabResults.h"
+#include "traffic/TrafficSearch.h"
 
 namespace lorvana {
 
@@ -18,6 +19,7 @@ void ReadInput(ModelStore& store, const std::string& inputName) {
   EnterPhase(store, RunPhase::Reading);
   store.Slab = SlabModel{};
   store.Deck = DeckSurface{};
+  store.Traffic = TrafficModel{};
   store.ReadNotes.clear();
   if (IsSlabDescription(inputName)) {
     MeshSlab(store, ReadSlab(inputName));
@@ -34,10 +36,14 @@ void AnalyseModel(ModelStore& store, StationLines lines) {
   // An influence surface is read anywhere on the deck and drawn over its
   // cells, so the deck is made for it even when no load stands on it.
   if (store.Extension.Influences.Size() > 0 && !store.Deck.Built) BuildDeckSurface(store);
+  // Each case's vehicle found and its lanes checked on the deck before the
+  // solve, so that a mistake costs no analysis.
+  PrepareTraffic(store);
   store.AppliedLoads = store.NodalLoads;
   store.CaseResults.Resize(0);
   store.CombinationResults.Resize(0);
   store.Influence.Resize(0);
+  store.Traffic.Results.Resize(0);
   store.Envelope = {};
   // The results along the bars, and the report and files made of them, can
   // take far more than the model: they are counted before the analysis
@@ -48,6 +54,7 @@ void AnalyseModel(ModelStore& store, StationLines lines) {
   AssembleStiffness(store);
   if (store.Extension.Present) {
     AnalyseLoadCases(store);
+    SearchTraffic(store);
     ComputeResultsAlongBars(store);
     RequireMemoryForResultsAlongBars(store);
     ComputeEnvelope(store);

@@ -23,6 +23,7 @@
 #include "model/Slab.h"
 #include "model/SparseMatrix.h"
 #include "model/Tables.h"
+#include "model/Traffic.h"
 
 namespace lorvana {
 
@@ -179,6 +180,9 @@ struct ModelStore {
   // for, and the influence surfaces: surface n in Influence[n].
   DeckSurface Deck;
   Table<InfluenceSurface> Influence;
+  // Lanes, vehicles and traffic cases (LANE, VEHICLE, TRAFFIC), and what
+  // the search of each case over each surface found.
+  TrafficModel Traffic;
 
   // When the run started from a slab description: the description, what
   // each node and bar of the generated grid stands for, and the results

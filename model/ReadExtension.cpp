@@ -19,8 +19,10 @@ const char* const NodeDofs = "RX, RY or W";
 // nodal loads of block 6; each CASE starts the next.
 class ExtensionReader {
  public:
-  ExtensionReader(ModelStore& store, const std::string& fileName) : store_(store), x_(store.Extension), fileName_(fileName) {
+  ExtensionReader(ModelStore& store, const std::string& fileName)
+      : store_(store), x_(store.Extension), traffic_(store.Traffic), fileName_(fileName) {
     x_ = ModelExtension{};
+    traffic_ = TrafficModel{};
     x_.Present = true;
     x_.FileName = fileName;
     NewCase(1, "");
@@ -52,6 +54,9 @@ class ExtensionReader {
         {"AREA", &ExtensionReader::AreaLoad},
         {"LINE", &ExtensionReader::LineLoad},
         {"INFLUENCE", &ExtensionReader::Influence},
+        {"LANE", &ExtensionReader::Lane},
+        {"VEHICLE", &ExtensionReader::VehicleStatement},
+        {"TRAFFIC", &ExtensionReader::Traffic},
     };
     return ReadStatement(*this, fileName_, line, keywords);
   }
@@ -396,8 +401,116 @@ class ExtensionReader {
     if (x_.Influences.Size() > 0) RequireMemoryForInfluences(store_, x_.Influences.Size());
   }
 
+  // LANE n "name" x1 y1 x2 y2 WIDTH w. Whether it lies on the deck is
+  // known only once the deck is built (traffic/TrafficSearch.h).
+  void Lane(Statement& s) {
+    TrafficLane lane;
+    lane.Number = s.NumberAfter("lane", traffic_.Lanes.Size());
+    lane.Name = s.Name();
+    lane.Line = s.Line().number;
+    lane.A = ReadPoint(s, "the lane's first point");
+    const std::string endToken = s.Coming();
+    lane.B = ReadPoint(s, "the lane's second point");
+    if (lane.A.x == lane.B.x && lane.A.y == lane.B.y) s.Refuse(endToken, "a lane must have a length");
+    if (!s.TakeKeyword("WIDTH")) {
+      if (s.AtEnd()) s.Missing("WIDTH and the lane's width");
+      s.Fail(s.Peek(), "is not WIDTH", "WIDTH and the lane's width");
+    }
+    const std::string widthToken = s.Coming();
+    lane.Width = s.Real("the lane's width");
+    if (lane.Width < 0) s.Refuse(widthToken, "a lane's width must not be negative");
+    s.End();
+    traffic_.Lanes.Append(std::move(lane));
+  }
+
+  // VEHICLE "name" WHEEL dx dy p [WHEEL ...] [FOOTPRINT length width]
+  // [SURROUND q]: a vehicle of the file's own, which a library vehicle of
+  // the same name gives way to.
+  void VehicleStatement(Statement& s) {
+    Vehicle v;
+    v.Name = VehicleName(s);
+    v.Line = s.Line().number;
+    for (const Vehicle& other : traffic_.Vehicles) {
+      if (other.Name == v.Name) {
+        s.Refuse(v.Name, "the model has a vehicle of that name already, on line " + std::to_string(other.Line));
+      }
+    }
+    VehicleLayout layout;
+    while (!s.AtEnd()) {
+      const int what = s.TakeChoice({"WHEEL", "FOOTPRINT", "SURROUND"}, "WHEEL, FOOTPRINT or SURROUND");
+      if (what == 0) {
+        Wheel w;
+        w.Dx = s.Real("the wheel's distance along the lane from the vehicle's reference point");
+        w.Dy = s.Real("the wheel's distance across the lane from the vehicle's reference point");
+        w.P = s.Real("the wheel's load, down");
+        layout.Wheels.push_back(w);
+      } else if (what == 1) {
+        const std::string lengthToken = s.Coming();
+        layout.FootprintLength = s.Real("the footprint's length along the lane");
+        if (!(layout.FootprintLength > 0)) s.Refuse(lengthToken, "a footprint's length must be greater than 0");
+        const std::string widthToken = s.Coming();
+        layout.FootprintWidth = s.Real("the footprint's width across the lane");
+        if (!(layout.FootprintWidth > 0)) s.Refuse(widthToken, "a footprint's width must be greater than 0");
+      } else {
+        v.Surround = s.Real("the pressure on the lane around the vehicle, down");
+      }
+    }
+    if (layout.Wheels.empty()) s.Missing("WHEEL and the wheel's dx, dy and load");
+    v.Layouts.push_back(std::move(layout));
+    traffic_.Vehicles.push_back(std::move(v));
+  }
+
+  // A vehicle's name: between quotes, or a library name such as TB-450
+  // without them.
+  static std::string VehicleName(Statement& s) {
+    if (!s.AtEnd() && s.Peek().front() == '"') {
+      std::string name = s.Name();
+      if (name.empty()) s.Missing("the vehicle's name");
+      return name;
+    }
+    return s.Text("the vehicle's name");
+  }
+
+  // TRAFFIC n "name" VEHICLE "name" IN lanes [STEP s] [FACTOR f] [UDL q].
+  // The vehicle is found, among the file's and the library's, once the
+  // whole file is read.
+  void Traffic(Statement& s) {
+    TrafficCase c;
+    c.Number = s.NumberAfter("traffic case", traffic_.Cases.Size());
+    c.Name = s.Name();
+    c.Line = s.Line().number;
+    if (!s.TakeKeyword("VEHICLE")) {
+      if (s.AtEnd()) s.Missing("VEHICLE and the vehicle's name");
+      s.Fail(s.Peek(), "is not VEHICLE", "VEHICLE and the vehicle's name");
+    }
+    c.VehicleName = VehicleName(s);
+    if (!s.TakeKeyword("IN")) {
+      if (s.AtEnd()) s.Missing("IN and the lanes");
+      s.Fail(s.Peek(), "is not IN", "IN and the lanes");
+    }
+    if (traffic_.Lanes.Size() == 0) s.Refuse("IN", "no LANE comes before this line");
+    c.Lanes = s.List("lane", "lanes", static_cast<int32_t>(traffic_.Lanes.Size()));
+    while (!s.AtEnd()) {
+      const int what = s.TakeChoice({"STEP", "FACTOR", "UDL"}, "STEP, FACTOR or UDL");
+      const std::string token = s.Coming();
+      if (what == 0) {
+        c.Step = s.Real("the step of the vehicle's positions");
+        if (!(c.Step >= MinTrafficStep)) {
+          s.Refuse(token, "the step of the vehicle's positions must be at least " + LengthText(MinTrafficStep));
+        }
+      } else if (what == 1) {
+        c.Factor = s.Real("the factor on the vehicle's loads");
+      } else {
+        c.Udl = s.Real("the lane's uniform load, down");
+        c.HasUdl = true;
+      }
+    }
+    traffic_.Cases.Append(std::move(c));
+  }
+
   ModelStore& store_;
   ModelExtension& x_;
+  TrafficModel& traffic_;
   const std::string& fileName_;
   // Per case, which degrees of freedom have had a nodal load.
   std::vector<std::vector<bool>> given_;
@@ -424,6 +537,7 @@ bool StartsExtension(const std::string& fileName, const StatementLine& line) {
 
 void ReadExtension(ModelStore& store, const std::string& fileName, int64_t firstLine, std::string_view text) {
   store.Extension = ModelExtension{};
+  store.Traffic = TrafficModel{};
   // A line at a time: the tokens of a whole file would take some twenty
   // times its size.
   std::optional<ExtensionReader> reader;

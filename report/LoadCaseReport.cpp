@@ -10,6 +10,7 @@
 #include "model/CodePage.h"
 #include "model/Files.h"
 #include "report/InfluenceReport.h"
+#include "report/TrafficReport.h"
 #include "report/RealFormat.h"
 #include "report/Report.h"
 #include "report/ReportSections.h"
@@ -389,6 +390,7 @@ void WriteLoadCaseReport(const ModelStore& store, OutputFile& report, StationLin
   }
   AppendEnvelopeSections(text, store, lines);
   AppendInfluenceSections(text, store, lines);
+  AppendTrafficSections(text, store);
   report.Write(text);
 }
 

@@ -143,7 +143,7 @@ TEST(ReadExtension, MistakesNameTheLineTheTokenAndWhatWasExpected) {
   } cases[] = {
       {"*LORVANA 1 beta", "\"beta\" follows a complete statement; expected the end of the line"},
       {"FOO 1 2", "\"FOO\" is not a statement; expected UNITS, CASE, NODE, BAR, SETTLE, SPRING, RELEASE, MODIFY, "
-                  "COMBO, STATIONS, DECK, POINT, AREA, LINE, INFLUENCE or END"},
+                  "COMBO, STATIONS, DECK, POINT, AREA, LINE, INFLUENCE, LANE, VEHICLE, TRAFFIC or END"},
       {"BAR 1 UNIFOM -2", "\"UNIFOM\" is not a load type; expected UNIFORM, LINEAR, POINT, MOMENT, TORQUE or "
                           "TEMPERATURE"},
       {"BAR 1 UNIFORM", "the line ends where the load per length q was expected"},
