@@ -3,7 +3,8 @@
 # is the ground floor every stage stands on, so it includes nothing from the
 # folders above it. The analysis, the report and the exports take the store
 # as it is, whoever filled it, and never the slab's reader or mesher, which
-# stand around the pipeline, before the analysis and after it. Each include
+# stand around the pipeline, before the analysis and after it, nor the
+# traffic search, a stage after the analysis that the report only reads. Each include
 # that crosses a layer is named with its file and line.
 #
 # usage: layers_test.sh SOURCE_DIR
@@ -15,9 +16,10 @@ cd "$1"
 # the tree: "sys/stat.h" or "nlohmann/json.hpp" is none.
 rules=(
   "model *"
-  "analysis slab"
-  "report slab"
-  "export slab"
+  "analysis slab traffic"
+  "report slab traffic"
+  "export slab traffic"
+  "traffic slab report export"
 )
 
 crossings=0

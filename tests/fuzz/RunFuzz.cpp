@@ -23,6 +23,7 @@
 #include "model/Errors.h"
 #include "report/AlongBarsText.h"
 #include "report/InfluenceReport.h"
+#include "report/TrafficReport.h"
 #include "report/SlabReport.h"
 
 namespace {
@@ -101,7 +102,7 @@ void CheckReport(const lorvana::ModelStore& store, const std::string& report) {
   // 8 lines and one per station, or 6 lines and one per bar), the nodes (7
   // lines and two per node) and the supports (7 lines and two per node
   // with a reaction, or one saying there is none). Then the influence
-  // surfaces' sections; a slab's part last.
+  // surfaces' and the traffic's sections; a slab's part last.
   const int64_t nodes = std::max(store.NodeCount, 0), bars = std::max(store.BarCount, 0);
   int64_t expected = 13 + nodes + 2 * bars;
   std::size_t from = 0;
@@ -124,9 +125,11 @@ void CheckReport(const lorvana::ModelStore& store, const std::string& report) {
       expected += 8 + static_cast<int64_t>(store.Envelope.Bars[b].size());
     }
     expected += 7 + 2 * nodes + 7 + (supported > 0 ? 2 * supported : 1);
-    // The influence surfaces' sections follow, as their own text gives them.
+    // The influence surfaces' and the traffic's sections follow, as their
+    // own texts give them.
     std::string influence;
     lorvana::AppendInfluenceSections(influence, store, lorvana::StationLines::BySize);
+    lorvana::AppendTrafficSections(influence, store);
     for (std::size_t at = 0; (at = influence.find("\r\n", at)) != std::string::npos; at += 2) ++expected;
     from = report.find("\r\n" + std::string(107, '=') + "\r\n");
     if (from == std::string::npos) Finding("the report of load cases has no banner");
