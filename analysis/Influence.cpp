@@ -352,36 +352,6 @@ void ComputeInfluenceSurfaces(ModelStore& store, const Matrix& displacements, in
   }
 }
 
-double OrdinateAt(const ModelStore& store, const InfluenceSurface& surface, const DeckPlace& place) {
-  const InfluenceRequest& request = store.Extension.Influences[surface.Number];
-  const double* z = &surface.Adjoint[1] - 1;
-  if (place.kind == DeckPlace::OnBar) {
-    // A force at a bar's end stands at the node, as a POINT load there does.
-    if (place.X == 0) return surface.AtNodes[store.BarStartNode[place.Bar]];
-    if (place.X == store.BarRecord[place.Bar].Length) return surface.AtNodes[store.BarEndNode[place.Bar]];
-    SurfaceOnBars s;
-    s.request = &request;
-    s.a.resize(static_cast<std::size_t>(place.Bar) + 1);
-    const ResultTerms terms = TermsOf(store, request);
-    const BarVector* w = nullptr;
-    for (const BarWeights& b : terms.Bars) {
-      if (b.Bar == place.Bar) w = &b.w;
-    }
-    BarMatrix T;
-    BuildRotation(store, place.Bar, T);
-    BarFactors(store, place.Bar, T, z, w, s.a[static_cast<std::size_t>(place.Bar)].f);
-    BarVector fF;
-    UnitForceFixedEnd(store, place.Bar, place.X, fF);
-    return s.Ordinate(place.Bar, place.X, fF, true);
-  }
-  if (place.kind == DeckPlace::InCell) {
-    double sum = 0;
-    for (int c = 0; c < place.Count; ++c) sum = sum + place.Weights[c] * surface.AtNodes[place.Nodes[c]];
-    return sum;
-  }
-  return 0;  // off the deck no force stands
-}
-
 OrdinateProbe ProbeAt(const ModelStore& store, const DeckPlace& place) {
   OrdinateProbe probe;
   if (place.kind == DeckPlace::OnBar) {
@@ -406,6 +376,52 @@ OrdinateProbe ProbeAt(const ModelStore& store, const DeckPlace& place) {
   return probe;
 }
 
+namespace {
+
+// The ordinate at `probe`, a the factors of the probe's bar when it is on
+// one: the sum in the order SurfaceOnBars::Ordinate adds it up, so that
+// every way of reading a surface gives the same bits.
+double ProbeOrdinate(const InfluenceRequest& request, const InfluenceSurface& surface, const OrdinateProbe& probe,
+                     const double* a) {
+  switch (probe.kind) {
+    case OrdinateProbe::AtNode: return surface.AtNodes[probe.Node];
+    case OrdinateProbe::OnBar: {
+      double sum = 0;
+      for (int m = 1; m <= 6; ++m) sum = sum + a[m] * probe.FixedEnd[m];
+      if (request.Kind == InfluenceKind::AlongBar && probe.Bar == request.Target) {
+        sum = sum + Statics(request, probe.X, true);
+      }
+      return sum;
+    }
+    case OrdinateProbe::InCell: {
+      double sum = 0;
+      for (int c = 0; c < probe.Count; ++c) sum = sum + probe.Weights[c] * surface.AtNodes[probe.Nodes[c]];
+      return sum;
+    }
+    case OrdinateProbe::Off: break;
+  }
+  return 0;  // off the deck no force stands
+}
+
+}  // namespace
+
+double OrdinateAt(const ModelStore& store, const InfluenceSurface& surface, const DeckPlace& place) {
+  const InfluenceRequest& request = store.Extension.Influences[surface.Number];
+  const OrdinateProbe probe = ProbeAt(store, place);
+  BarVector a = {};
+  if (probe.kind == OrdinateProbe::OnBar) {
+    const BarVector* w = nullptr;
+    const ResultTerms terms = TermsOf(store, request);
+    for (const BarWeights& b : terms.Bars) {
+      if (b.Bar == probe.Bar) w = &b.w;
+    }
+    BarMatrix T;
+    BuildRotation(store, probe.Bar, T);
+    BarFactors(store, probe.Bar, T, &surface.Adjoint[1] - 1, w, a);
+  }
+  return ProbeOrdinate(request, surface, probe, a);
+}
+
 SurfaceOrdinates::SurfaceOrdinates(const ModelStore& store, const InfluenceSurface& surface)
     : request_(&store.Extension.Influences[surface.Number]), surface_(&surface) {
   std::vector<BarMatrix> rotations(static_cast<std::size_t>(std::max(store.BarCount, 0)) + 1);
@@ -418,26 +434,7 @@ SurfaceOrdinates::SurfaceOrdinates(const ModelStore& store, const InfluenceSurfa
 }
 
 double SurfaceOrdinates::At(const OrdinateProbe& probe) const {
-  switch (probe.kind) {
-    case OrdinateProbe::AtNode: return surface_->AtNodes[probe.Node];
-    case OrdinateProbe::OnBar: {
-      // As SurfaceOnBars::Ordinate adds it up, so that the sum is OrdinateAt's.
-      const double* a = &factors_[7 * static_cast<std::size_t>(probe.Bar)];
-      double sum = 0;
-      for (int m = 1; m <= 6; ++m) sum = sum + a[m] * probe.FixedEnd[m];
-      if (request_->Kind == InfluenceKind::AlongBar && probe.Bar == request_->Target) {
-        sum = sum + Statics(*request_, probe.X, true);
-      }
-      return sum;
-    }
-    case OrdinateProbe::InCell: {
-      double sum = 0;
-      for (int c = 0; c < probe.Count; ++c) sum = sum + probe.Weights[c] * surface_->AtNodes[probe.Nodes[c]];
-      return sum;
-    }
-    case OrdinateProbe::Off: break;
-  }
-  return 0;
+  return ProbeOrdinate(*request_, *surface_, probe, &factors_[7 * static_cast<std::size_t>(probe.Bar)]);
 }
 
 }  // namespace lorvana

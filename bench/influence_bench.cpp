@@ -32,27 +32,8 @@ namespace {
 
 constexpr int Girders = 16, NodesAlong = 61;
 
-// Girders 2 apart along Y, nodes 0.5 apart along X, the end nodes of every
-// girder on supports that hold W; the nodes numbered across the deck, so
-// that the matrix's band is a row of nodes wide.
-test::Model Deck() {
-  test::Model model;
-  model.sections = {{3.0e7, 0.08, 1.2e7, 0.01}, {3.0e7, 0.01, 1.2e7, 0.002}};
-  for (int i = 0; i < NodesAlong; ++i) {
-    const bool support = i == 0 || i == NodesAlong - 1;
-    for (int j = 0; j < Girders; ++j) {
-      model.nodes.push_back({0.5 * i, 2.0 * j, test::NoLoad, support ? std::array<double, 3>{1, 1, 0} : test::Free});
-    }
-  }
-  auto node = [](int i, int j) { return i * Girders + j + 1; };
-  for (int j = 0; j < Girders; ++j) {
-    for (int i = 0; i + 1 < NodesAlong; ++i) model.bars.push_back({node(i, j), node(i + 1, j), 1});
-  }
-  for (int i = 0; i < NodesAlong; ++i) {
-    for (int j = 0; j + 1 < Girders; ++j) model.bars.push_back({node(i, j), node(i, j + 1), 2});
-  }
-  return model;
-}
+// Girders 2 apart along Y, nodes 0.5 apart along X.
+test::Model Deck() { return test::BridgeDeck(Girders, NodesAlong, 0.5, 2.0); }
 
 // The deck with the extension: `cases` cases, case c a unit force down at
 // node ((c − 1) mod nodes) + 1 (case 1 unloaded when there are surfaces),

@@ -31,26 +31,8 @@ constexpr double Step = 0.1, LaneLength = 60;
 constexpr double LaneY[3] = {2.5, 7.5, 12.5};
 constexpr int Sampled = 48;
 
-// Girders 1 apart across, along X; diaphragms at every node; the end
-// nodes on supports that hold W.
-test::Model Deck() {
-  test::Model model;
-  model.sections = {{3.0e7, 0.08, 1.2e7, 0.01}, {3.0e7, 0.01, 1.2e7, 0.002}};
-  for (int i = 0; i < NodesAlong; ++i) {
-    const bool support = i == 0 || i == NodesAlong - 1;
-    for (int j = 0; j < Girders; ++j) {
-      model.nodes.push_back({1.0 * i, 1.0 * j, test::NoLoad, support ? std::array<double, 3>{1, 1, 0} : test::Free});
-    }
-  }
-  auto node = [](int i, int j) { return i * Girders + j + 1; };
-  for (int j = 0; j < Girders; ++j) {
-    for (int i = 0; i + 1 < NodesAlong; ++i) model.bars.push_back({node(i, j), node(i + 1, j), 1});
-  }
-  for (int i = 0; i < NodesAlong; ++i) {
-    for (int j = 0; j + 1 < Girders; ++j) model.bars.push_back({node(i, j), node(i, j + 1), 2});
-  }
-  return model;
-}
+// Girders 1 apart across, nodes 1 apart along X.
+test::Model Deck() { return test::BridgeDeck(Girders, NodesAlong, 1.0, 1.0); }
 
 ModelStore Extended() {
   ModelStore store = test::Loaded(Deck());

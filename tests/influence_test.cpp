@@ -39,11 +39,7 @@ ModelStore Analysed(const std::string& text, SolverChoice solver = SolverChoice:
   return store;
 }
 
-std::string Number(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
+std::string Number(double v) { return test::ExactText(v); }
 
 // A beam along X on supports that hold W (and the torsion, which nothing
 // loads), pinned in bending: spans of the lengths given.

@@ -34,11 +34,7 @@ ModelStore Analysed(const std::string& text) {
   return store;
 }
 
-std::string Number(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
+std::string Number(double v) { return test::ExactText(v); }
 
 // A simple span of 30 along X in 20 bars of 1.5, W held at both ends (and
 // the torsion at the first), with its midspan moment's influence line

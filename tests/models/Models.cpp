@@ -64,6 +64,31 @@ std::string ModelText(const Model& model) {
   return text;
 }
 
+Model BridgeDeck(int girders, int nodesAlong, double spacingAlong, double spacingAcross) {
+  Model model;
+  model.sections = {{3.0e7, 0.08, 1.2e7, 0.01}, {3.0e7, 0.01, 1.2e7, 0.002}};
+  for (int i = 0; i < nodesAlong; ++i) {
+    const bool support = i == 0 || i == nodesAlong - 1;
+    for (int j = 0; j < girders; ++j) {
+      model.nodes.push_back({spacingAlong * i, spacingAcross * j, NoLoad, support ? std::array<double, 3>{1, 1, 0} : Free});
+    }
+  }
+  auto node = [girders](int i, int j) { return i * girders + j + 1; };
+  for (int j = 0; j < girders; ++j) {
+    for (int i = 0; i + 1 < nodesAlong; ++i) model.bars.push_back({node(i, j), node(i + 1, j), 1});
+  }
+  for (int i = 0; i < nodesAlong; ++i) {
+    for (int j = 0; j + 1 < girders; ++j) model.bars.push_back({node(i, j), node(i, j + 1), 2});
+  }
+  return model;
+}
+
+std::string ExactText(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
 Model FloorGrid(int panelsX, int panelsY, uint32_t seed) {
   const int32_t columns = panelsX + 1, rows = panelsY + 1;
   std::vector<int32_t> number(static_cast<std::size_t>(columns * rows));

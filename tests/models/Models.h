@@ -45,6 +45,16 @@ std::string ModelText(const Model& model);
 // seed is not 0.
 Model FloorGrid(int panelsX, int panelsY, uint32_t seed = 0);
 
+// A bridge deck: `girders` girders along X, `spacingAcross` apart, of
+// `nodesAlong` nodes `spacingAlong` apart (section 1), a diaphragm across
+// at every node (section 2), the end nodes of every girder on supports
+// that hold W. Nodes are numbered across the deck, so that the matrix's
+// band is a row of nodes wide; the girders' bars come first.
+Model BridgeDeck(int girders, int nodesAlong, double spacingAlong, double spacingAcross);
+
+// A real as text that reads back to the same bits.
+std::string ExactText(double value);
+
 // A grillage of up to maxPanels × maxPanels panels with everything a real
 // model can hold: skew bars entered either way, rows of nodes left out
 // (irregular outlines), nodes numbered in a scrambled order, missing bars,
